@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Korvane
+{
+    // Routes assertion reports to OutputDebugStringA as well as stderr.
+    void InstallDebugOutputHook();
+}
