@@ -108,6 +108,16 @@ namespace Korvane
             SetCapacity(0);
         }
 
+        // Takes item i out (not deleted); later items move down one slot.
+        void RemoveAt(uint32_t i)
+        {
+            if (i >= m_uiCount)
+                return;
+            for (uint32_t j = i + 1; j < m_uiCount; ++j)
+                m_ppItems[j - 1] = m_ppItems[j];
+            m_ppItems[--m_uiCount] = nullptr;
+        }
+
         // Forgets the items without deleting them.
         void Clear() { m_uiCount = 0; }
 

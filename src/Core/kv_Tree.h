@@ -32,6 +32,8 @@ namespace Korvane
         CArray<std::string>& GetChildNames() { return m_ChildNames; }
         const CArray<std::string>& GetChildNames() const { return m_ChildNames; }
         void AddChildName(const std::string& name) { m_ChildNames.Add(name); }
+        // Takes every entry of pChild out of the children (nothing is deleted).
+        void RemoveChild(const CTreeNode* pChild);
 
         bool OwnsChildren() const { return m_bOwnsChildren; }
         // True when pNode is this node or one of its ancestors. The walk is bounded
