@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Application/kv_TimeSourceRegistry.h"
+#include "Content/kv_EngineSettings.h"
+
+namespace Korvane {
+
+class CEngineContext;
+class CGeometry;
+class COpus;
+class CTechniqueState;
+struct SApplicationSettings;
+
+// Render resources every production can count on. The quads are owned; the
+// technique states live in the production's assets and stay null when the
+// production lacks them.
+struct SBuiltInResources
+{
+    CGeometry* m_pScreenAlignedQuad = nullptr;
+    CGeometry* m_pSpriteQuad = nullptr;
+    CGeometry* m_pBillboardQuad = nullptr;
+    CGeometry* m_pImageQuad = nullptr;
+    CTechniqueState* m_pBillboardInstancedTechnique = nullptr;
+    CTechniqueState* m_pSpriteTechnique = nullptr;
+
+    CGeometry* GetScreenAlignedQuad() const { return m_pScreenAlignedQuad; }
+    CGeometry* GetSpriteQuad() const { return m_pSpriteQuad; }
+    CGeometry* GetBillboardQuad() const { return m_pBillboardQuad; }
+    CGeometry* GetImageQuad() const { return m_pImageQuad; }
+    CTechniqueState* GetBillboardInstancedTechnique() const { return m_pBillboardInstancedTechnique; }
+    CTechniqueState* GetSpriteTechnique() const { return m_pSpriteTechnique; }
+};
+
+// The one engine of the process: settings, production, clocks, the current
+// context and the engine-wide render resources.
+class CEngine
+{
+public:
+    CEngine(const SEngineSettings& settings, COpus* opus);
+    ~CEngine();
+
+    CEngine(const CEngine&) = delete;
+    CEngine& operator=(const CEngine&) = delete;
+
+    const SEngineSettings& GetSettings() const { return m_Settings; }
+    COpus* GetOpus() const { return m_pOpus; }
+    STimeSourceRegistry& GetTimeSources() { return m_TimeSources; }
+    CEngineContext* GetContext() const { return m_pContext; }
+    void SetContext(CEngineContext* context) { m_pContext = context; }
+    SBuiltInResources& GetBuiltIns() { return m_BuiltIns; }
+
+    // The sequence clock's delta: what the whole scene update advances by.
+    double GetFrameDelta() const { return m_TimeSources.m_ClockB.GetDelta(); }
+
+    void Update();
+    void Render();
+    void Compose();
+    void Present();
+
+private:
+    SEngineSettings m_Settings;
+    COpus* m_pOpus; // not owned
+    STimeSourceRegistry m_TimeSources;
+    CEngineContext* m_pContext = nullptr; // not owned
+    SBuiltInResources m_BuiltIns;
+};
+
+// Reads the engine settings through the content source, creates the engine
+// and its graphics, audio and clocks. Replaces nothing: an engine that
+// already exists is kept and false is returned.
+bool CreateEngine(COpus* production, const SApplicationSettings& settings);
+void DestroyEngine();
+
+// One frame: clocks and context update, then the context's render.
+void UpdateEngine();
+void RenderEngine();
+// UpdateEngine and RenderEngine, only while the engine exists.
+void RunEngineFrame();
+// The canvas into the back buffer, then the swap chain's present.
+void ComposeOutput();
+void PresentOutput();
+
+// Looks up the production's "Sprite" and "BillboardInstanced" technique states.
+void BindBuiltInTechniques();
+
+CEngine* GetEngine();
+bool EngineExists();
+COpus* GetOpus();
+SBuiltInResources& GetBuiltInResources();
+STimeSourceRegistry& GetTimeSourceRegistry();
+CEngineContext* GetContext();
+void SetContext(CEngineContext* context);
+uint32_t GetCanvasWidth();
+uint32_t GetCanvasHeight();
+// Nothing sets it: the quit paths always end the program.
+bool IsExitSuppressed();
+
+} // namespace Korvane
