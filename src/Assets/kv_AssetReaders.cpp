@@ -1,5 +1,7 @@
 #include "Assets/kv_AssetReaders.h"
 
+#include "Assets/kv_Asset.h"
+#include "Assets/kv_AssetsManager.h"
 #include "Core/kv_Assert.h"
 
 namespace Korvane
@@ -97,6 +99,20 @@ namespace Korvane
         if (pfnReader == nullptr)
             return nullptr;
         return pfnReader(context);
+    }
+
+    void FileAsset(CAssetsManager& manager, CNamed* pItem, void (CAssetsManager::*pfnAdd)(CAsset*))
+    {
+        if (pItem == nullptr)
+            return;
+        CAsset* pAsset = dynamic_cast<CAsset*>(pItem);
+        KV_ASSERT(pAsset != nullptr);
+        if (pAsset == nullptr)
+        {
+            delete pItem;
+            return;
+        }
+        (manager.*pfnAdd)(pAsset);
     }
 
     CScopedAssetReader::CScopedAssetReader(const std::string& strSlot, FAssetReader pfnReader)

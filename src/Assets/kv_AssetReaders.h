@@ -59,6 +59,10 @@ namespace Korvane
     // context has no entity, so a missing script never reaches a reader.
     CNamed* RunAssetReader(const std::string& strSlot, const SAssetReadContext& context);
 
+    // Files a reader's result with one of the asset manager's typed adds. A
+    // result that is not an asset has no place there: it is deleted.
+    void FileAsset(CAssetsManager& manager, CNamed* pItem, void (CAssetsManager::*pfnAdd)(CAsset*));
+
     // Puts a slot's reader in place for one scope and restores the previous one.
     class CScopedAssetReader
     {

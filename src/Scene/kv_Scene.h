@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Core/kv_ArrayPtr.h"
+#include "Core/kv_Color.h"
+#include "Scene/kv_EngineNode.h"
+
+namespace Korvane
+{
+    class CAsset;
+    class CSequenceState;
+
+    // An engine node that is played: it keeps the assets a scene's events and
+    // sequences need beside the node's own lists, knows its start-up sequence
+    // and whether a sequence is playing on it.
+    class CScene : public CEngineNode
+    {
+    public:
+        CScene();
+        ~CScene() override;
+
+        // Files the asset as the node does, then once more by kind into the
+        // scene's own lists. An asset already in one of the scene's lists is not
+        // listed there again, since those lists delete their elements.
+        CAsset* AddAsset(CAsset* pAsset) override;
+
+        // Resolves the event references of the events section just read.
+        // References past the end of their list are skipped.
+        void LinkEvents();
+
+        // Deletes the scene's methods and variables.
+        void ReleaseProgramElements();
+
+        void BeginSequence(CSequenceState* pState);
+        void EndSequence();
+        bool IsSequencePlaying() const { return m_iSequenceCounter == 1; }
+        CSequenceState* GetSequenceState() const { return m_pSequenceState; }
+
+        void SetStartupSequence(const std::string& strName) { m_strStartupSequence = strName; }
+        const std::string& GetStartupSequence() const { return m_strStartupSequence; }
+
+        void SetBackgroundColor(uint32_t uiColor) { m_uiBackgroundColor = uiColor; }
+        uint32_t GetBackgroundColor() const { return m_uiBackgroundColor; }
+        const CColor& GetBackground() const { return m_Background; }
+
+        const CArrayPtr<CAsset>& GetMethods() const { return m_Methods; }
+        const CArrayPtr<CAsset>& GetPendingMethods() const { return m_PendingMethods; }
+        const CArrayPtr<CAsset>& GetVariables() const { return m_Variables; }
+        const CArrayPtr<CAsset>& GetAnimSets() const { return m_AnimSets; }
+        const CArrayPtr<CAsset>& GetSkeletons() const { return m_Skeletons; }
+        const CArrayPtr<CAsset>& GetPalettes() const { return m_Palettes; }
+
+    private:
+        uint32_t m_uiBackgroundColor = 0;
+        std::string m_strStartupSequence;
+        CArrayPtr<CAsset> m_Variables;      // owned
+        CArrayPtr<CAsset> m_Methods;        // owned; indexed by trigger references
+        CArrayPtr<CAsset> m_AnimSets;       // owned
+        CArrayPtr<CAsset> m_Palettes;       // owned
+        CArrayPtr<CAsset> m_Skeletons;      // owned
+        CColor m_Background;
+        int m_iSequenceCounter = 0;
+        CSequenceState* m_pSequenceState = nullptr;
+        CArrayPtr<CAsset> m_PendingMethods; // of the events section being read; not owned
+    };
+}
