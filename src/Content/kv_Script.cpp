@@ -39,11 +39,15 @@ namespace Korvane
 
             bool IsAtEnd() const override { return m_Reader.IsAtEnd(); }
 
+            // Judged by the handle's end and error flags, not by positions: in
+            // text mode on Windows ftell is not reliable for LF-only files.
             bool ReadLine(std::string& strLine) override
             {
-                const int64_t iBefore = m_Reader.Tell();
+                FILE* pHandle = m_Reader.GetHandle();
+                if (pHandle == nullptr)
+                    return false;
                 strLine = m_Reader.ReadLine();
-                return iBefore >= 0 && m_Reader.Tell() > iBefore;
+                return !strLine.empty() || (std::feof(pHandle) == 0 && std::ferror(pHandle) == 0);
             }
 
         private:

@@ -2,6 +2,8 @@
 
 #include "Core/kv_ArrayPtr.h"
 
+#include <vector>
+
 namespace Korvane
 {
     // A tree node that carries a payload of type T and keeps its children as
@@ -14,11 +16,28 @@ namespace Korvane
     public:
         explicit CTreeNodeTemplated(bool bOwnsChildren = true) : m_bOwnsChildren(bOwnsChildren) {}
 
+        // Owned descendants are deleted from a work list, not by recursion, so
+        // a deep tree read from bad input cannot exhaust the stack.
         virtual ~CTreeNodeTemplated()
         {
             delete m_pTreeNode;
-            if (m_bOwnsChildren)
-                m_Children.DeleteAll();
+            if (!m_bOwnsChildren)
+                return;
+            std::vector<CTreeNodeTemplated*> pending(m_Children.begin(), m_Children.end());
+            m_Children.Clear();
+            while (!pending.empty())
+            {
+                CTreeNodeTemplated* pNode = pending.back();
+                pending.pop_back();
+                if (pNode == nullptr)
+                    continue;
+                if (pNode->m_bOwnsChildren)
+                {
+                    pending.insert(pending.end(), pNode->m_Children.begin(), pNode->m_Children.end());
+                    pNode->m_Children.Clear();
+                }
+                delete pNode;
+            }
         }
 
         CTreeNodeTemplated(const CTreeNodeTemplated&) = delete;
