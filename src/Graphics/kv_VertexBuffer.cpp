@@ -29,9 +29,9 @@ namespace Korvane
         : CVertexBuffer(iFormat, uiCount)
         , CBufferCPU(m_uiElementStride, uiCount)
     {
-        // A count too large for the block leaves an empty block: no vertex is
-        // addressable then.
-        if (GetSize() == 0)
+        // A count too large for a 32-bit block leaves an empty block: no vertex
+        // is addressable then.
+        if (GetSize() == 0 && m_uiElementStride != 0)
             m_uiElementCount = 0;
         if (m_pManipulator)
             m_pManipulator->Attach(GetData());

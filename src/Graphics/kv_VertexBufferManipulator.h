@@ -55,9 +55,9 @@ namespace Korvane
     template <int Code>
     class CVertexBufferManipulatorFormat final : public CVertexBufferManipulator
     {
-        static constexpr const SVertexFormatLayout* LAYOUT = FindVertexFormatLayout(Code);
-        static_assert(LAYOUT != nullptr, "no layout for this vertex format code");
-        static constexpr SVertexFormatLayout L = *LAYOUT;
+        static constexpr int INDEX = FindVertexFormatIndex(Code);
+        static_assert(INDEX >= 0, "no layout for this vertex format code");
+        static constexpr SVertexFormatLayout L = VERTEX_FORMAT_LAYOUTS[INDEX];
 
     public:
         static constexpr int FORMAT = Code;

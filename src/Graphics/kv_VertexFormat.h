@@ -61,20 +61,27 @@ namespace Korvane
     };
     // clang-format on
 
-    // The layout of a format code, or null for a code without one.
-    constexpr const SVertexFormatLayout* FindVertexFormatLayout(int iCode)
+    // The row of a format code in the table, or -1 for a code without a layout.
+    constexpr int FindVertexFormatIndex(int iCode)
     {
-        for (const SVertexFormatLayout& layout : VERTEX_FORMAT_LAYOUTS)
-            if (layout.iCode == iCode)
-                return &layout;
-        return nullptr;
+        for (int i = 0; i < VERTEX_FORMAT_COUNT; ++i)
+            if (VERTEX_FORMAT_LAYOUTS[i].iCode == iCode)
+                return i;
+        return -1;
+    }
+
+    // The layout of a format code, or null for a code without one.
+    inline const SVertexFormatLayout* FindVertexFormatLayout(int iCode)
+    {
+        const int iIndex = FindVertexFormatIndex(iCode);
+        return iIndex >= 0 ? &VERTEX_FORMAT_LAYOUTS[iIndex] : nullptr;
     }
 
     // The stride of a format code; 0 for a code without a layout.
     constexpr uint32_t GetVertexFormatStride(int iCode)
     {
-        const SVertexFormatLayout* pLayout = FindVertexFormatLayout(iCode);
-        return pLayout != nullptr ? pLayout->uiStride : 0;
+        const int iIndex = FindVertexFormatIndex(iCode);
+        return iIndex >= 0 ? VERTEX_FORMAT_LAYOUTS[iIndex].uiStride : 0;
     }
 
     // Every element lies inside its vertex and the elements fill it exactly.
