@@ -1,0 +1,95 @@
+# Shared by the end-to-end scripts (sourced; not a test of its own). Runs the player under the Wine
+# wrapper in the background and gives every wait a bound, so that a hung
+# player fails its test instead of hanging the run.
+: "${KV_WINE:?KV_WINE must name the Wine wrapper}"
+: "${KV_PLAYER:?KV_PLAYER must name Quellory.exe}"
+: "${DISPLAY:?DISPLAY must name an X display}"
+
+KV_TITLE="Quellory"
+KV_PLAYER_PID=""
+KV_PLAYER_EXIT=""
+KV_TEMP_DIRS=()
+
+kv_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Ends the player this script started (by its id) and removes temp folders.
+kv_cleanup() {
+  if [ -n "$KV_PLAYER_PID" ] && kill -0 "$KV_PLAYER_PID" 2>/dev/null; then
+    kill "$KV_PLAYER_PID" 2>/dev/null || true
+    local i
+    for i in $(seq 1 20); do
+      kill -0 "$KV_PLAYER_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$KV_PLAYER_PID" 2>/dev/null || true
+    wait "$KV_PLAYER_PID" 2>/dev/null || true
+  fi
+  KV_PLAYER_PID=""
+  local dir
+  for dir in "${KV_TEMP_DIRS[@]}"; do
+    rm -rf "$dir"
+  done
+}
+trap kv_cleanup EXIT
+trap 'exit 130' INT TERM
+
+kv_make_temp_dir() {
+  local dir
+  dir="$(mktemp -d "${TMPDIR:-/tmp}/kv_e2e.XXXXXX")"
+  KV_TEMP_DIRS+=("$dir")
+  echo "$dir"
+}
+
+# kv_start_player EXE [WORKING_DIR]: starts the player in the background.
+kv_start_player() {
+  local exe="$1" dir="${2:-$(dirname "$1")}"
+  (cd "$dir" && exec "$KV_WINE" "$exe") >/dev/null 2>&1 &
+  KV_PLAYER_PID=$!
+  KV_PLAYER_EXIT=""
+}
+
+# kv_wait_exit SECONDS: true once the player has ended (its code in
+# KV_PLAYER_EXIT), false when it is still running after SECONDS.
+kv_wait_exit() {
+  local limit=$(( $1 * 10 )) i
+  for i in $(seq 1 "$limit"); do
+    if ! kill -0 "$KV_PLAYER_PID" 2>/dev/null; then
+      wait "$KV_PLAYER_PID"
+      KV_PLAYER_EXIT=$?
+      KV_PLAYER_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The visible top-level windows named after the production.
+kv_find_windows() {
+  xdotool search --onlyvisible --name "^${KV_TITLE}\$" 2>/dev/null || true
+}
+
+# kv_wait_window SECONDS: prints the window id once the window is on screen.
+kv_wait_window() {
+  local limit=$(( $1 * 10 )) i ids
+  for i in $(seq 1 "$limit"); do
+    ids="$(kv_find_windows)"
+    if [ -n "$ids" ]; then
+      echo "$ids" | head -n 1
+      return 0
+    fi
+    if ! kill -0 "$KV_PLAYER_PID" 2>/dev/null; then
+      return 1
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The number of visible windows on the display, whoever made them.
+kv_count_visible_windows() {
+  xdotool search --onlyvisible --name '' 2>/dev/null | wc -l
+}
