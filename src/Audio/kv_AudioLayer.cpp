@@ -53,6 +53,11 @@ namespace Korvane
         return GetMixer().Init(std::move(pOutput), uiFreq) ? 1 : 0;
     }
 
+    int InitAudioLayerWithOutput(std::unique_ptr<IAudioOutput> pOutput, uint32_t uiFreq)
+    {
+        return GetMixer().Init(std::move(pOutput), uiFreq) ? 1 : 0;
+    }
+
     int BASS_Free()
     {
         return GetMixer().Free() ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "Audio/kv_AudioMixer.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Korvane
 {
@@ -34,6 +35,9 @@ namespace Korvane
     // Returns 1 on success, 0 on failure. The window and class identifier are not used.
     int BASS_Init(int iDevice, uint32_t uiFreq, uint32_t uiFlags, void* pWindow, const void* pClassId);
     int BASS_Free();
+    // BASS_Init over an output the caller brings (a host's own device, or a test's
+    // hand-driven one); the layer owns it from then on.
+    int InitAudioLayerWithOutput(std::unique_ptr<IAudioOutput> pOutput, uint32_t uiFreq);
 
     // bMem non-zero: pFile is a block of ullLength bytes (from ullOffset on), decoded at
     // once and not kept. bMem zero: pFile is a path; ullLength 0 reads to the file's end.

@@ -11,13 +11,12 @@ namespace Korvane
         // or frees its stream does not wait for itself.
         thread_local bool t_bInSyncCallback = false;
 
+        // The inverse of the decoders' 1/32768 scale, so a lone stream at its own rate
+        // comes out bit for bit.
         int16_t ToSample(float v)
         {
-            if (v > 1.0f)
-                v = 1.0f;
-            if (v < -1.0f)
-                v = -1.0f;
-            return static_cast<int16_t>(std::lrint(v * 32767.0f));
+            const long lSample = std::lrint(v * 32768.0f);
+            return static_cast<int16_t>(lSample > 32767 ? 32767 : (lSample < -32768 ? -32768 : lSample));
         }
     }
 
