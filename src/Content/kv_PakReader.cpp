@@ -1,6 +1,6 @@
 #include "Content/kv_PakReader.h"
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace Korvane
@@ -32,9 +32,9 @@ namespace Korvane
         std::vector<uint8_t> bytes;
         if (!ReadBytes(bytes, uiLength))
             return false;
-        const void* pZero = std::memchr(bytes.data(), 0, bytes.size());
-        const size_t uiTextLength = pZero != nullptr ? static_cast<const uint8_t*>(pZero) - bytes.data() : bytes.size();
-        strText.assign(reinterpret_cast<const char*>(bytes.data()), uiTextLength);
+        // The text ends at the first zero byte, if any.
+        const auto itZero = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+        strText.assign(bytes.begin(), itZero);
         return true;
     }
 

@@ -73,6 +73,7 @@ namespace
         {"LaterDuplicateWins", Package(DATA, {{"a", "K", 20, 5}, {"b", "K", 25, 6}}), true, {{"K", {25, 6}}}},
         {"KeysDifferingInCaseAreDistinct", Package(DATA, {{"a", "Key", 20, 5}, {"b", "KEY", 25, 6}}), true,
          {{"Key", {20, 5}}, {"KEY", {25, 6}}}},
+        {"EmptyNames", Package(DATA, {{"", "", 20, 5}}), true, {{"", {20, 5}}}},
         {"KeyCutAtAZeroByte", Package(DATA, {{"a", std::string("Ke\0y", 4), 20, 5}}), true, {{"Ke", {20, 5}}}},
         {"MagicAndVersionAreNotChecked", "JUNK" + U32(99) + Package(DATA, {{"a", "A", 20, 5}}).substr(8), true, {{"A", {20, 5}}}},
     };
