@@ -1,6 +1,8 @@
 #include "Scene/kv_Scene.h"
 
 #include "Assets/kv_Asset.h"
+#include "Assets/kv_ContentDesc.h"
+#include "Content/kv_Content.h"
 #include "Scene/kv_EventLinkable.h"
 #include "Scene/kv_Span.h"
 #include "Scene/kv_Spannable.h"
@@ -31,6 +33,18 @@ namespace Korvane
         m_Skeletons.DeleteAll();
         m_Palettes.DeleteAll();
         ReleaseProgramElements();
+    }
+
+    bool CScene::LoadStartupScene(const std::string& strSceneName, SContentDesc& desc)
+    {
+        CreateDefaultActors();
+        CContent* pContent = GetContent();
+        if (pContent == nullptr)
+            return false;
+        pContent->LoadScene(strSceneName, &desc);
+        SetName(desc.m_strName);
+        SetStartupSequence(desc.m_strStartupSequence);
+        return LoadAssets(&desc);
     }
 
     CAsset* CScene::AddAsset(CAsset* pAsset)

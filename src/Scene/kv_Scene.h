@@ -11,6 +11,7 @@ namespace Korvane
 {
     class CAsset;
     class CSequenceState;
+    struct SContentDesc;
 
     // An engine node that is played: it keeps the assets a scene's events and
     // sequences need beside the node's own lists, knows its start-up sequence
@@ -20,6 +21,13 @@ namespace Korvane
     public:
         CScene();
         ~CScene() override;
+
+        // The start-up scene's loading, once it is the opus's current scene (its
+        // readers look the scene up): the default actors, then the scene script
+        // into the description, which names the scene and its start-up
+        // sequence, then the scene's assets with that description. False when
+        // the assets could not be loaded.
+        bool LoadStartupScene(const std::string& strSceneName, SContentDesc& desc);
 
         // Files the asset as the node does, then once more by kind into the
         // scene's own lists. An asset already in one of the scene's lists is not

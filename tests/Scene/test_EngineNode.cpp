@@ -282,3 +282,51 @@ TEST(DefaultActors, FourActorsAreMadeInTheirOrderWithTheirPlaces)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string>& GetStartupSteps()
+{
+    static std::vector<std::string> s_Steps;
+    return s_Steps;
+}
+
+void RecordActorStep(CEngineNode& node, const SDefaultActorDesc& actor)
+{
+    // The actors come before the scene is named by its script.
+    GetStartupSteps().push_back(std::string(actor.m_szName) + " in " + node.GetName());
+}
+
+TEST(StartupScene, ActorsFirstThenTheScriptNamesTheSceneThenItsAssetsLoad)
+{
+    CTempFolder folder;
+    folder.Write("Fixture.dat",
+                 MakePackage({{"Nodes\\Scene_Quellory.script", Entity("SCENE", "Intro", "STARTUP_SEQUENCE = Main\n")},
+                              {"Nodes\\Intro\\Assets\\Sounds.script", Entity("sound", "Theme")},
+                              {"Nodes\\Intro\\Assets\\Sequences.script", Entity("sound", "Recorded")}}));
+    ASSERT_TRUE(CreateContent(folder.GetRoot(), "Test", "Fixture", CONTENT_KIND_PAK));
+    CRecordingReaders readers;
+    GetStartupSteps().clear();
+    SetDefaultActorFactory(&RecordActorStep);
+
+    CScene scene;
+    SContentDesc desc;
+    EXPECT_TRUE(scene.LoadStartupScene("AnyName", desc));
+    SetDefaultActorFactory(nullptr);
+
+    const std::vector<std::string> expectedSteps = {"ORTHOGONAL_CAMERA in _NONAME_", "PERSPECTIVE_CAMERA in _NONAME_",
+                                                    "PERSPECTIVE_CAMERA2 in _NONAME_", "MAIN_LIGHT in _NONAME_"};
+    EXPECT_EQ(GetStartupSteps(), expectedSteps);
+    EXPECT_EQ(scene.GetName(), "Intro");
+    EXPECT_EQ(desc.m_strName, "Intro");
+    EXPECT_EQ(scene.GetStartupSequence(), "Main");
+    const std::vector<std::string> expectedReads = {"Theme", "Recorded"};
+    EXPECT_EQ(GetReadEntities(), expectedReads);
+    ASSERT_EQ(GetReadLog().size(), 2u);
+    EXPECT_TRUE(GetReadLog()[1].m_bHasDesc);
+
+    scene.Release();
+    DestroyContent();
+}
+
+} // namespace
