@@ -2,7 +2,6 @@
 
 #include "Audio/kv_AssetsFactoryAudioBass.h"
 #include "Audio/kv_AudioLayer.h"
-#include "Audio/kv_SoundReader.h"
 
 namespace Korvane
 {
@@ -24,7 +23,6 @@ namespace Korvane
         g_iAudioReady = BASS_Init(iDevice, AUDIO_RATE, 0, nullptr, nullptr);
         if (!g_pAudioFactory)
             g_pAudioFactory = new CAssetsFactoryAudioBass();
-        RegisterSoundReader();
     }
 
     bool IsAudioReady()
