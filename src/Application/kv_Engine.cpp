@@ -3,6 +3,8 @@
 #include "Application/kv_ApplicationSettings.h"
 #include "Application/kv_EngineContext.h"
 #include "Application/kv_TimeSourceQpc.h"
+#include "Audio/kv_Audio.h"
+#include "Audio/kv_TimeSourceBass.h"
 #include "Content/kv_Content.h"
 
 namespace Korvane {
@@ -22,14 +24,16 @@ SEngineSettings LoadEngineSettings()
 // The music source for key 2, or null when the audio layer is not up.
 ITimeSource* GetMusicTimeSource()
 {
-    return nullptr;
+    return IsAudioReady() ? &GetTimeSourceBass() : nullptr;
 }
 
 void InitGraphics(const SApplicationSettings& settings)
 {
     (void)settings;
-    // Order: animation assets factory, audio, graphics back end and device;
-    // with a device, the default render resources and the render output.
+    // The animation assets factory comes first once animations exist.
+    InitAudio();
+    // Then the graphics back end and device; with a device, the default render
+    // resources and the render output.
 }
 
 void RegisterParticleStrategies()
@@ -39,8 +43,9 @@ void RegisterParticleStrategies()
 
 void ReleaseGraphics()
 {
-    // Order: render-graph targets, built-ins, device flush and teardown,
-    // audio shutdown, animation assets factory.
+    // Render-graph targets, built-ins, device flush and teardown go first.
+    ShutdownAudio();
+    // The animation assets factory goes last.
 }
 
 } // namespace
