@@ -9,7 +9,7 @@
 
 using namespace Korvane;
 
-namespace
+namespace ArrayPtrTest
 {
     // Counts live instances so that tests can see what was deleted.
     struct SCounted
@@ -38,6 +38,7 @@ namespace
 
     class ArrayPtrGrowth : public ::testing::TestWithParam<SGrowthCase> {};
 }
+using namespace ArrayPtrTest;
 
 TEST_P(ArrayPtrGrowth, GrowsBy150AndKeepsItemsInOrder)
 {

@@ -61,7 +61,7 @@ TEST(File, VeryLongPathInMessageIsCut)
     EXPECT_EQ(std::string(GetLastMessage()).size(), 1023u);
 }
 
-namespace
+namespace BinaryReaderTest
 {
     // One fixture file per case; the reader runs a script of reads over it.
     struct SBinaryCase
@@ -87,6 +87,7 @@ namespace
 
     class BinaryReaderStrings : public ::testing::TestWithParam<SBinaryCase> {};
 }
+using namespace BinaryReaderTest;
 
 TEST_P(BinaryReaderStrings, ReadStringIsBoundedByTheFile)
 {

@@ -10,7 +10,7 @@
 
 using namespace Korvane;
 
-namespace
+namespace TreeTest
 {
     struct SNodeSpec
     {
@@ -96,6 +96,7 @@ namespace
 
     std::string NameOf(const CTreeNode* pNode) { return pNode != nullptr ? pNode->GetName() : ""; }
 }
+using namespace TreeTest;
 
 TEST_P(TreeBuild, LinksNodesByChildNames)
 {
@@ -139,7 +140,7 @@ TEST_P(TreeBuild, LinksNodesByChildNames)
 INSTANTIATE_TEST_SUITE_P(Core, TreeBuild, ::testing::ValuesIn(kTreeCases),
                          [](const ::testing::TestParamInfo<STreeCase>& info) { return std::string(info.param.szName); });
 
-namespace
+namespace TreeOwnershipTest
 {
     struct SCountedNode : CTreeNode
     {
@@ -167,6 +168,7 @@ namespace
 
     class TreeOwnership : public ::testing::TestWithParam<SOwnershipCase> {};
 }
+using namespace TreeOwnershipTest;
 
 // Under the sanitizers a double delete or a use after free fails the run; the
 // count shows nothing leaked or was deleted twice.
