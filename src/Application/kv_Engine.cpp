@@ -6,6 +6,7 @@
 #include "Audio/kv_Audio.h"
 #include "Audio/kv_TimeSourceBass.h"
 #include "Content/kv_Content.h"
+#include "Graphics/kv_GraphicsBackend.h"
 
 namespace Korvane {
 
@@ -27,25 +28,9 @@ ITimeSource* GetMusicTimeSource()
     return IsAudioReady() ? &GetTimeSourceBass() : nullptr;
 }
 
-void InitGraphics(const SApplicationSettings& settings)
-{
-    (void)settings;
-    // The animation assets factory comes first once animations exist.
-    InitAudio();
-    // Then the graphics back end and device; with a device, the default render
-    // resources and the render output.
-}
-
 void RegisterParticleStrategies()
 {
     // The particle strategy registries fill themselves on first use.
-}
-
-void ReleaseGraphics()
-{
-    // Render-graph targets, built-ins, device flush and teardown go first.
-    ShutdownAudio();
-    // The animation assets factory goes last.
 }
 
 } // namespace
@@ -56,6 +41,27 @@ CEngine::CEngine(const SEngineSettings& settings, COpus* opus) : m_Settings(sett
 
 CEngine::~CEngine() = default;
 
+void CEngine::InitGraphics(const SApplicationSettings& settings)
+{
+    // The animation assets factory comes first once animations exist.
+    InitAudio();
+    InitializeGraphicsBackend();
+    // Without a device the engine runs on: frames update but nothing is drawn.
+    if (!CreateGraphicsDevice(&m_RenderOutput) || !GetGraphicsDevice())
+        return;
+    // The default render resources (states, built-in quads) are made here once
+    // the device-children registry exists.
+    m_RenderOutput.Initialize(settings, m_Settings.m_uiRenderCanvasWidth, m_Settings.m_uiRenderCanvasHeight);
+}
+
+void CEngine::ReleaseGraphics()
+{
+    // Render-graph targets and the built-ins go before the device once they exist.
+    FlushGraphicsDevice();
+    DestroyGraphicsDevice();
+    ShutdownAudio();
+}
+
 void CEngine::Update()
 {
     m_TimeSources.Tick();
@@ -65,16 +71,20 @@ void CEngine::Update()
 
 void CEngine::Render()
 {
+    // The render graph's frame begins and ends around the context's render.
     if (m_pContext)
-        m_pContext->Render(nullptr);
+        m_pContext->Render(&m_RenderOutput);
 }
 
 void CEngine::Compose()
 {
+    // The canvas is drawn into the back buffer by the present technique once
+    // the render graph and technique states exist.
 }
 
 void CEngine::Present()
 {
+    m_RenderOutput.PresentSwapChain();
 }
 
 bool CreateEngine(COpus* production, const SApplicationSettings& settings)
@@ -83,7 +93,7 @@ bool CreateEngine(COpus* production, const SApplicationSettings& settings)
         return false;
     const SEngineSettings engineSettings = LoadEngineSettings();
     g_pEngine = new CEngine(engineSettings, production);
-    InitGraphics(settings);
+    g_pEngine->InitGraphics(settings);
     RegisterTimeSources(g_pEngine->GetTimeSources(), &GetTimeSourceQpc(), GetMusicTimeSource());
     RegisterParticleStrategies();
     return true;
@@ -93,7 +103,7 @@ void DestroyEngine()
 {
     if (!g_pEngine)
         return;
-    ReleaseGraphics();
+    g_pEngine->ReleaseGraphics();
     delete g_pEngine;
     g_pEngine = nullptr;
 }
@@ -159,6 +169,11 @@ SBuiltInResources& GetBuiltInResources()
 STimeSourceRegistry& GetTimeSourceRegistry()
 {
     return g_pEngine->GetTimeSources();
+}
+
+CRenderOutput& GetRenderOutput()
+{
+    return g_pEngine->GetRenderOutput();
 }
 
 CEngineContext* GetContext()

@@ -2,6 +2,7 @@
 
 #include "Application/kv_TimeSourceRegistry.h"
 #include "Content/kv_EngineSettings.h"
+#include "Graphics/kv_RenderOutput.h"
 
 namespace Korvane {
 
@@ -48,9 +49,15 @@ public:
     CEngineContext* GetContext() const { return m_pContext; }
     void SetContext(CEngineContext* context) { m_pContext = context; }
     SBuiltInResources& GetBuiltIns() { return m_BuiltIns; }
+    CRenderOutput& GetRenderOutput() { return m_RenderOutput; }
 
     // The sequence clock's delta: what the whole scene update advances by.
     double GetFrameDelta() const { return m_TimeSources.m_ClockB.GetDelta(); }
+
+    // Audio, the graphics device and, with a device, the render output.
+    void InitGraphics(const SApplicationSettings& settings);
+    // The reverse of InitGraphics.
+    void ReleaseGraphics();
 
     void Update();
     void Render();
@@ -63,6 +70,7 @@ private:
     STimeSourceRegistry m_TimeSources;
     CEngineContext* m_pContext = nullptr; // not owned
     SBuiltInResources m_BuiltIns;
+    CRenderOutput m_RenderOutput;
 };
 
 // Reads the engine settings through the content source, creates the engine
@@ -88,6 +96,7 @@ bool EngineExists();
 COpus* GetOpus();
 SBuiltInResources& GetBuiltInResources();
 STimeSourceRegistry& GetTimeSourceRegistry();
+CRenderOutput& GetRenderOutput();
 CEngineContext* GetContext();
 void SetContext(CEngineContext* context);
 uint32_t GetCanvasWidth();

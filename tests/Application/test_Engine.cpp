@@ -3,6 +3,9 @@
 #include "Application/kv_EngineContext.h"
 #include "Application/kv_TimeSource.h"
 #include "Application/kv_TimeSourceQpc.h"
+#include "Graphics/kv_GraphicsBackend.h"
+#include "Graphics/kv_GraphicsDeviceNull.h"
+#include "Graphics/kv_RenderOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +49,13 @@ public:
         m_Log.push_back("update");
         m_Deltas.push_back(delta);
     }
-    void Render(CRenderOutput*) override { m_Log.push_back("render"); }
+    void Render(CRenderOutput* output) override
+    {
+        m_Log.push_back("render");
+        m_pRenderedInto = output;
+    }
+
+    CRenderOutput* m_pRenderedInto = nullptr;
 
     std::vector<double> m_Deltas;
 
@@ -83,6 +92,25 @@ TEST_F(EngineFrame, TicksClockAThenClockBThenUpdatesThenRenders)
 {
     RunEngineFrame();
     EXPECT_EQ(m_Log, (CallLog{"clockA", "clockB", "update", "render"}));
+}
+
+TEST_F(EngineFrame, RendersIntoTheEnginesOutputThenPresentsOncePerTurn)
+{
+    auto* swapChain = dynamic_cast<CSwapChainNull*>(GetRenderOutput().GetSwapChain());
+    if (!swapChain)
+        GTEST_SKIP() << "needs the null graphics device";
+
+    RunEngineFrame();
+    EXPECT_EQ(m_Context.m_pRenderedInto, &GetRenderOutput());
+    EXPECT_EQ(swapChain->GetPresentCount(), 0u);
+    ComposeOutput();
+    PresentOutput();
+    EXPECT_EQ(swapChain->GetPresentCount(), 1u);
+    EXPECT_EQ(swapChain->GetLastSyncInterval(), 1u);
+    // The render output took the canvas size and the present settings.
+    EXPECT_EQ(GetRenderOutput().GetRenderWidth(), GetCanvasWidth());
+    EXPECT_EQ(GetRenderOutput().GetRenderHeight(), GetCanvasHeight());
+    EXPECT_EQ(GetRenderOutput().GetPresentMode(), SApplicationSettings().m_iPresentMode);
 }
 
 TEST_F(EngineFrame, ContextReceivesTheSequenceClockDelta)
@@ -173,6 +201,8 @@ TEST(Engine, WithoutContentTheDefaultSettingsAndTheCounterOnBothKeys)
     EXPECT_EQ(GetBuiltInResources().GetBillboardInstancedTechnique(), nullptr);
     DestroyEngine();
     EXPECT_EQ(GetEngine(), nullptr);
+    // The device goes with the engine.
+    EXPECT_EQ(GetGraphicsDevice(), nullptr);
 }
 
 } // namespace
