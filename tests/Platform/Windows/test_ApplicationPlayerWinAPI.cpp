@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -134,6 +135,43 @@ TEST(ApplicationPlayerWinAPI, ClosingTheWindowEndsTheLoopWithCodeZeroAndAFullShu
     EXPECT_EQ(exitCode, EXIT_CODE_OK);
     EXPECT_GE(closer.m_iTurns, 5);
     EXPECT_EQ(closer.m_iCanvasWidth, 640);
+}
+
+} // namespace
+
+namespace {
+
+// A Unix path of the build machine as Wine sees it (its Z: drive is the root).
+std::string FromHostPath(const std::string& hostPath)
+{
+    std::string path = "Z:" + hostPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+TEST(ApplicationPlayerWinAPI, SamplePackageCanvasReachesTheEngine)
+{
+    const char* buildDir = std::getenv("KV_BUILD_DIR");
+    if (!buildDir)
+        GTEST_SKIP() << "KV_BUILD_DIR is not set";
+    const std::string binFolder = FromHostPath(buildDir) + "\\bin\\";
+    if (!fs::exists(binFolder + "Quellory.dat"))
+        GTEST_SKIP() << "the sample package is not built";
+
+    const SEngineSettings expected =
+        LoadEngineSettingsFromFile(FromHostPath(KV_SOURCE_DIR) + "\\content\\Quellory\\Engine.script");
+    ASSERT_NE(expected.m_uiRenderCanvasWidth, SEngineSettings::DEFAULT_CANVAS_WIDTH)
+        << "the sample must set its own canvas for this test to tell it from the default";
+
+    ASSERT_TRUE(CreateContent(binFolder, "Quellory", "Quellory", CONTENT_KIND_PAK));
+    ASSERT_TRUE(CreateEngine(nullptr, SApplicationSettings()));
+    EXPECT_EQ(GetCanvasWidth(), expected.m_uiRenderCanvasWidth);
+    EXPECT_EQ(GetCanvasHeight(), expected.m_uiRenderCanvasHeight);
+    EXPECT_EQ(GetEngine()->GetSettings().m_iContextType, expected.m_iContextType);
+    DestroyEngine();
+    DestroyContent();
 }
 
 } // namespace
