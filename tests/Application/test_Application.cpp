@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,11 @@ struct SFailedStartCase
     const char* m_PackageText; // written as "Quellory.dat" when not null
     bool m_bMessageExpected;
 };
+
+void PrintTo(const SFailedStartCase& row, std::ostream* out)
+{
+    *out << row.m_Name;
+}
 
 class FailedStart : public ::testing::TestWithParam<SFailedStartCase> {};
 
@@ -194,6 +200,11 @@ struct SStemCase
     const char* m_Path;
     const char* m_Stem;
 };
+
+void PrintTo(const SStemCase& row, std::ostream* out)
+{
+    *out << row.m_Name;
+}
 
 class FileNameStem : public ::testing::TestWithParam<SStemCase> {};
 

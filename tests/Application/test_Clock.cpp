@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,11 @@ struct SClockCase
     const char* m_Name;
     std::vector<SClockStep> m_Steps;
 };
+
+void PrintTo(const SClockCase& row, std::ostream* out)
+{
+    *out << row.m_Name;
+}
 
 class ClockSequence : public ::testing::TestWithParam<SClockCase> {};
 
@@ -187,6 +193,11 @@ struct SRegisterCase
     const char* m_Name;
     bool m_bMusic;
 };
+
+void PrintTo(const SRegisterCase& row, std::ostream* out)
+{
+    *out << row.m_Name;
+}
 
 class RegisterTimeSourcesCase : public ::testing::TestWithParam<SRegisterCase> {};
 

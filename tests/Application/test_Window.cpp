@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,11 @@ struct SViewportCase
     float m_fAspect;
 };
 
+void PrintTo(const SViewportCase& row, std::ostream* out)
+{
+    *out << row.m_Name;
+}
+
 class ViewportSize : public ::testing::TestWithParam<SViewportCase> {};
 
 TEST_P(ViewportSize, DerivedValuesFollowTheSize)
@@ -219,6 +225,11 @@ struct SMonitorCase
     bool m_bFound;
     SMonitorRect m_Expected;
 };
+
+void PrintTo(const SMonitorCase& row, std::ostream* out)
+{
+    *out << row.m_Name;
+}
 
 class MonitorChoice : public ::testing::TestWithParam<SMonitorCase> {};
 

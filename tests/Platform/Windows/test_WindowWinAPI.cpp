@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,11 @@ struct SNewWindowCase
     DWORD m_dwExtendedStyle;
     bool m_bFullMonitor;
 };
+
+void PrintTo(const SNewWindowCase& row, std::ostream* out)
+{
+    *out << row.m_Name;
+}
 
 class NewWindowStyle : public ::testing::TestWithParam<SNewWindowCase> {};
 
