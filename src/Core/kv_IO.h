@@ -7,6 +7,12 @@
 #include <utility>
 #include <vector>
 
+// <windows.h> maps CreateDirectory to CreateDirectoryA; the member below must keep
+// one name in every translation unit.
+#ifdef CreateDirectory
+#undef CreateDirectory
+#endif
+
 namespace Korvane
 {
     struct SDirectoryListing

@@ -1,6 +1,4 @@
 #include <windows.h>
-// The member is CreateDirectory; keep the Win32 macro from renaming it.
-#undef CreateDirectory
 
 #include "Platform/Windows/kv_IOWin.h"
 
