@@ -1,4 +1,5 @@
 #include "Application/kv_Engine.h"
+#include "Application/kv_Quit.h"
 #include "Application/kv_WindowUpdateMessageReceiver.h"
 #include "Application/kv_WindowsManager.h"
 #include "Content/kv_Content.h"
@@ -172,6 +173,56 @@ TEST(ApplicationPlayerWinAPI, SamplePackageCanvasReachesTheEngine)
     EXPECT_EQ(GetEngine()->GetSettings().m_iContextType, expected.m_iContextType);
     DestroyEngine();
     DestroyContent();
+}
+
+} // namespace
+
+namespace {
+
+// Raises the quit flag during the given idle turn and counts the turns.
+class CQuitOnTurn : public CWindowUpdateMessageReceiver
+{
+public:
+    explicit CQuitOnTurn(int turn) : m_iQuitTurn(turn) {}
+    void OnWindowUpdate() override
+    {
+        if (++m_iTurns == m_iQuitTurn)
+            RequestQuit();
+    }
+
+    int m_iQuitTurn;
+    int m_iTurns = 0;
+};
+
+// The quit flag is never cleared, so this runs in a process of its own: the
+// exit code carries the turn count, shutdown's outcome and the run's code.
+[[noreturn]] void RunUntilQuitRequested(const std::string& packageFolder)
+{
+    std::error_code error;
+    fs::current_path(packageFolder, error);
+    CQuitOnTurn quitter(3);
+    GetWindowUpdateReceivers().Add(&quitter);
+    int code = 0;
+    {
+        CApplicationPlayerWinAPI application(UniqueTitle(), GetModuleHandleA(nullptr));
+        code = application.Run();
+    }
+    const bool clean = !EngineExists() && !GetContent() && !GetWindowsManager();
+    std::_Exit(quitter.m_iTurns * 100 + (clean ? 10 : 0) + code);
+}
+
+TEST(ApplicationPlayerWinAPIDeathTest, QuitRequestEndsTheLoopAfterTheFrameUnderWay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CWorkingFolder folder;
+    CPakWriter writer;
+    const std::string engine = "ENGINE Test\n{\n}\n";
+    writer.AddEntry("Engine.script", "Engine.script", std::vector<uint8_t>(engine.begin(), engine.end()));
+    std::string error;
+    ASSERT_TRUE(writer.WriteFile((folder.GetPath() / "kv_tests_windows.dat").string(), error)) << error;
+
+    // Three turns, a full shutdown, exit code 0.
+    EXPECT_EXIT(RunUntilQuitRequested(folder.GetPath().string()), ::testing::ExitedWithCode(310), "");
 }
 
 } // namespace
