@@ -1,9 +1,13 @@
 #include "Content/kv_Entity.h"
+#include "Core/kv_DumpWriter.h"
+#include "kv_ContentTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -267,5 +271,25 @@ namespace
         EXPECT_EQ(pNode->GetPayload(), &entity);
         EXPECT_EQ(entity.GetTreeNode(&other), pNode);
         EXPECT_EQ(pNode->GetPayload(), &other);
+    }
+
+    TEST(Entity, DumpListsPropertiesAndChildren)
+    {
+        CEntity entity("e", "E");
+        entity.AddProperty("k", "v");
+        CEntity* pChild = new CEntity("c", "C");
+        pChild->AddProperty("n", 1);
+        entity.AddChildEntity(pChild);
+        ContentTest::CTempFolder folder;
+        const std::string strPath = (folder.Get() / "dump.txt").string();
+        {
+            CDumpWriter writer(strPath);
+            entity.Print(writer);
+        }
+        std::ifstream stream(strPath);
+        const std::string strDump((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(strDump, "\tName = e\n\tCategory = E\n\tProperties no = 1\n\t\tk = v\n"
+                           "Entities no = 1\n-----------------------------\nChild entity number 0\n-----------------------------\n"
+                           "\tName = c\n\tCategory = C\n\tProperties no = 1\n\t\tn = 1\n");
     }
 }
