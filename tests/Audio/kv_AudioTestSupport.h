@@ -27,7 +27,11 @@ namespace AudioTest
         Put16(v, static_cast<uint16_t>(x));
         Put16(v, static_cast<uint16_t>(x >> 16));
     }
-    inline void PutTag(std::vector<uint8_t>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
+    inline void PutTag(std::vector<uint8_t>& v, const char* tag)
+    {
+        for (int i = 0; i < 4; ++i)
+            v.push_back(static_cast<uint8_t>(tag[i]));
+    }
 
     inline std::vector<uint8_t> Chunk(const char* tag, const std::vector<uint8_t>& body, uint32_t uiClaimedSize)
     {
