@@ -13,8 +13,9 @@ run_case() {
   local name="$1" dir="$2" before after
   before=$(kv_count_visible_windows)
   kv_start_player "$dir/Quellory.exe" "$dir"
-  # Bound: the first start of a fresh Wine prefix alone can take ~10 s.
-  kv_wait_exit 60 || kv_fail "$name: the player is still running after 60 s"
+  # Wine is warm (below), so a start-up that gives up takes a few seconds; the
+  # bounds keep the whole script well inside ctest's own time limit.
+  kv_wait_exit 20 || kv_fail "$name: the player is still running after 20 s"
   [ "$KV_PLAYER_EXIT" -eq "$START_FAILED" ] || kv_fail "$name: exit code $KV_PLAYER_EXIT, expected $START_FAILED"
   [ -z "$(kv_find_windows)" ] || kv_fail "$name: a player window is still on screen"
   after=$(kv_count_visible_windows)
@@ -25,7 +26,7 @@ run_case() {
 # Warm the prefix so that the cases below measure the player, not Wine's start.
 "$KV_WINE" cmd /c exit >/dev/null 2>&1 </dev/null &
 warm=$!
-for i in $(seq 1 600); do kill -0 "$warm" 2>/dev/null || break; sleep 0.1; done
+for i in $(seq 1 400); do kill -0 "$warm" 2>/dev/null || break; sleep 0.1; done
 kill -9 "$warm" 2>/dev/null || true
 wait "$warm" 2>/dev/null || true
 
