@@ -205,3 +205,28 @@ TEST(WaveOutDeviceTest, PackagedToneGoesOutInRealTime)
         EXPECT_NEAR(dToneSum / iToneWindows, 0.5, 0.05);
     }
 }
+
+// The sample production's package carries the generated music under its SOUND script.
+TEST(SamplePackageMusicTest, MusicIsInThePackageAndPlays)
+{
+    const std::string strBuild = Env("KV_BUILD_DIR");
+    if (strBuild.empty())
+        GTEST_SKIP() << "KV_BUILD_DIR is not set";
+    const std::string strPackage = WindowsPath(strBuild) + "\\bin\\Quellory.dat";
+    CPakReader pak;
+    if (!pak.OpenPackage(strPackage))
+        GTEST_SKIP() << "the sample package is not built";
+
+    InitAudioOnDevice(AUDIO_DEVICE_NONE);
+    CScript script;
+    OpenScript(&pak, "Assets\\Sounds\\Music.script", script, std::string());
+    std::unique_ptr<CSound> pSound(ReadSound(script, script.GetEntity("SOUND", 0), "Assets\\Sounds\\Music.script", &pak));
+    ASSERT_NE(pSound, nullptr);
+    EXPECT_EQ(pSound->GetName(), "Music");
+    EXPECT_DOUBLE_EQ(pSound->GetLength(), 24.0);
+    pSound->PlayFrom(12.0);
+    EXPECT_TRUE(pSound->IsPlaying());
+    EXPECT_GE(pSound->GetPosition(), 12.0);
+    pSound.reset();
+    ShutdownAudio();
+}
