@@ -33,10 +33,15 @@ std::string CApplicationPlayerWinAPI::GetWorkingFolder()
 {
     char buffer[MAX_PATH] = {};
     const DWORD length = GetCurrentDirectoryA(MAX_PATH, buffer);
-    // A folder longer than the buffer gives no root rather than a cut one.
+    // A folder longer than the buffer is not cut short: without a root,
+    // content paths stay relative to the current directory itself.
     if (length == 0 || length >= MAX_PATH)
         return std::string();
-    return std::string(buffer, length) + "\\";
+    std::string folder(buffer, length);
+    // A drive's root already ends with its separator.
+    if (folder.back() != '\\')
+        folder += '\\';
+    return folder;
 }
 
 std::string CApplicationPlayerWinAPI::GetApplicationName()
