@@ -4,6 +4,7 @@
 #include "Graphics/kv_IndexBuffer.h"
 #include "Graphics/kv_InstanceBuffer.h"
 #include "Graphics/kv_StructuredBuffer.h"
+#include "Graphics/kv_Texture2D.h"
 #include "Graphics/kv_TextureDesc.h"
 #include "Graphics/kv_VertexBuffer.h"
 
@@ -177,7 +178,7 @@ namespace Korvane
         desc.m_uiHeight = uiHeight;
         desc.m_uiMipLevels = 1;
         desc.m_uiArraySize = 1;
-        desc.m_iFormat = FORMAT_R8G8B8A8_UNORM;
+        desc.m_iFormat = TEXTURE_FORMAT_R8G8B8A8_UNORM;
         desc.m_uiSampleCount = 1;
         desc.m_uiSampleQuality = 0;
         desc.m_uiUsage = USAGE_DEFAULT;

@@ -106,9 +106,6 @@ namespace Korvane
     const char* GetDepthStencilPresetName(int32_t iPreset);
     const char* GetRasterizerPresetName(int32_t iPreset);
 
-    // Direct3D 11 format codes the engine names itself.
-    inline constexpr int32_t FORMAT_R8G8B8A8_UNORM = 28;
-
     class CDevice : public CNamed
     {
     public:

@@ -33,7 +33,6 @@ namespace Korvane
         {
             if (!pRenderOutput->CreateSwapChain(pDevice->GetWindowHandle(), pDevice->GetWindowWidth(), pDevice->GetWindowHeight(), !pDevice->IsFullScreen()))
             {
-                pRenderOutput->DestroySwapChain();
                 g_pDevice = nullptr;
                 delete pDevice;
                 return false;

@@ -28,7 +28,6 @@ namespace Korvane
         {
             if (!pRenderOutput->CreateSwapChain(nullptr, WINDOW_WIDTH, WINDOW_HEIGHT, true))
             {
-                pRenderOutput->DestroySwapChain();
                 delete g_pDevice;
                 g_pDevice = nullptr;
                 return false;

@@ -120,7 +120,7 @@ TEST_F(GraphicsDeviceDx11, CreatesTheDeviceAtTheHighestOfferedLevel)
 
 TEST_F(GraphicsDeviceDx11, ColourClearsWriteTheirColourAndAlpha)
 {
-    auto pTexture = Own(m_pDevice->CreateRenderTargetTexture(4, 4, FORMAT_R8G8B8A8_UNORM));
+    auto pTexture = Own(m_pDevice->CreateRenderTargetTexture(4, 4, TEXTURE_FORMAT_R8G8B8A8_UNORM));
     auto pView = Own(m_pDevice->CreateRenderTargetView(pTexture.get()));
     ID3D11Texture2D* pNative = static_cast<CTexture2DDx11*>(pTexture.get())->GetNative();
     ASSERT_NE(pNative, nullptr);
@@ -331,7 +331,7 @@ TEST_F(GraphicsDeviceDx11, ClearShaderResourcesUnbindsTheWholeRange)
 TEST_F(GraphicsDeviceDx11, StagingTextureTexelsLieRedFirst)
 {
     CTexture2DDx11 texture(*m_pDevice, 2, 2, TEXTURE_KIND_STAGING, 87);
-    EXPECT_EQ(texture.GetFormat(), FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(texture.GetFormat(), TEXTURE_FORMAT_R8G8B8A8_UNORM);
     ASSERT_NE(texture.GetNative(), nullptr);
     ASSERT_TRUE(texture.Lock());
     texture.SetTexel32(1, 1, 0x11223344u);
@@ -350,7 +350,7 @@ TEST_F(GraphicsDeviceDx11, StagingTextureTexelsLieRedFirst)
 TEST_F(GraphicsDeviceDx11, TexturesThatCannotBeMappedDoNotLock)
 {
     // A render target has no CPU access: the map fails and so must the lock.
-    auto pTexture = Own(m_pDevice->CreateRenderTargetTexture(2, 2, FORMAT_R8G8B8A8_UNORM));
+    auto pTexture = Own(m_pDevice->CreateRenderTargetTexture(2, 2, TEXTURE_FORMAT_R8G8B8A8_UNORM));
     EXPECT_FALSE(pTexture->Lock());
     EXPECT_FALSE(pTexture->IsLocked());
     EXPECT_EQ(pTexture->GetMappedData(), nullptr);
@@ -363,7 +363,7 @@ TEST_F(GraphicsDeviceDx11, ViewsGetTheDimensionsOfTheirResources)
     cubeDesc.m_uiHeight = 4;
     cubeDesc.m_uiMipLevels = 2;
     cubeDesc.m_uiArraySize = 6;
-    cubeDesc.m_iFormat = FORMAT_R8G8B8A8_UNORM;
+    cubeDesc.m_iFormat = TEXTURE_FORMAT_R8G8B8A8_UNORM;
     cubeDesc.m_uiSampleCount = 1;
     cubeDesc.m_uiBindFlags = BIND_SHADER_RESOURCE;
     cubeDesc.m_uiMiscFlags = RESOURCE_MISC_TEXTURECUBE;
