@@ -1,0 +1,276 @@
+#include "Sequencer/kv_SequenceReader.h"
+
+#include <utility>
+
+#include "Assets/kv_AssetReaders.h"
+#include "Assets/kv_ContentDesc.h"
+#include "Assets/kv_ScriptDocument.h"
+#include "Audio/kv_Audio.h"
+#include "Audio/kv_Sound.h"
+#include "Content/kv_Entity.h"
+#include "Content/kv_Script.h"
+#include "Core/kv_String.h"
+#include "Scene/kv_EngineNode.h"
+#include "Sequencer/kv_Sequence.h"
+#include "Sequencer/kv_SequenceBlock.h"
+#include "Sequencer/kv_SequenceContent.h"
+#include "Sequencer/kv_SequenceContentTypes.h"
+#include "Sequencer/kv_SequenceTrack.h"
+#include "Sequencer/kv_SequenceTrigger.h"
+
+namespace Korvane
+{
+    namespace
+    {
+        constexpr const char* SEQUENCE_CATEGORY = "SEQUENCE";
+        constexpr const char* TRACK_CATEGORY = "sequence_track";
+        constexpr const char* BLOCK_CATEGORY = "sequence_block";
+        constexpr const char* TRIGGER_CATEGORY = "sequence_trigger";
+        constexpr const char* CONTROLLER_CATEGORY = "TIME_CONTROLLER";
+        constexpr const char* SECTION_CATEGORY = "SECTION";
+        constexpr const char* TRACKS_CATEGORY = "TRACKS";
+        constexpr const char* CONTENT_CATEGORY = "CONTENT";
+        constexpr const char* SCRIPT_EXTENSION = ".script";
+
+        // Key 2 needs both the audio layer and a playable sound; without them
+        // the sequence runs on the system counter for the controller's DURATION.
+        void ReadTimeController(const CEntity& controller, CEngineNode* pNode, SSequenceData& record)
+        {
+            const std::string strSource = controller.GetPropertyValueAsString("TIME_SOURCE");
+            if (EqualsNoCase(strSource, "AUDIO"))
+            {
+                CSound* pSound = nullptr;
+                if (IsAudioReady() && pNode != nullptr)
+                    pSound = dynamic_cast<CSound*>(pNode->FindSound(controller.GetPropertyValueAsString("SOUND")));
+                // A sound whose data could not be played is silent and has no
+                // length: it cannot carry the show either.
+                const double dLength = pSound != nullptr ? pSound->GetLength() : 0.0;
+                if (dLength > 0.0)
+                {
+                    record.m_iTimeSourceKey = 2;
+                    record.m_pSound = pSound;
+                    pSound->SetEndSync();
+                    record.m_dDuration = dLength;
+                    return;
+                }
+                record.m_iTimeSourceKey = 1;
+                record.m_dDuration = controller.GetPropertyValueAsDouble("DURATION");
+                return;
+            }
+            if (EqualsNoCase(strSource, "SYSTEM"))
+            {
+                record.m_iTimeSourceKey = 1;
+                record.m_dDuration = controller.GetPropertyValueAsDouble("DURATION");
+            }
+        }
+
+        void ReadSections(const CEntity& entity, CSequence& sequence, SSequenceData& record)
+        {
+            const int iCount = entity.GetChildEntityCount(SECTION_CATEGORY);
+            for (int i = 0; i < iCount; ++i)
+            {
+                const CEntity* pSection = entity.GetChildEntity(SECTION_CATEGORY, i);
+                if (pSection == nullptr)
+                    continue;
+                SSequenceMarker& marker = sequence.AddMarker();
+                marker.m_strName = pSection->GetNameRef();
+                marker.m_dStart = pSection->GetPropertyValueAsDouble("TIME");
+                marker.m_dLength = pSection->GetPropertyValueAsDouble("DURATION");
+                marker.m_bLetterbox = pSection->HasProperty("LETTERBOX") && pSection->GetPropertyValueAsBool("LETTERBOX");
+
+                SSequenceSectionData section;
+                section.m_strName = marker.m_strName;
+                section.m_dStart = marker.m_dStart;
+                section.m_dLength = marker.m_dLength;
+                section.m_bLetterbox = marker.m_bLetterbox;
+                record.m_Sections.push_back(section);
+            }
+        }
+
+        void ReadTracks(const CScript& script, const CEntity& entity, CSequence& sequence, SSequenceData& record,
+                        CEngineNode* pNode, CPakReader* pPakReader)
+        {
+            const CEntity* pTracks = entity.GetChildEntity(TRACKS_CATEGORY, 0);
+            if (pTracks == nullptr)
+                return;
+            const std::string strFolder = GetScriptFolder(script);
+            for (int i = 0; i < pTracks->GetPropertyCount(); ++i)
+            {
+                const std::string strName = pTracks->GetPropertyValue(i);
+                // A package key cannot reach outside the package; a loose path can.
+                if (pPakReader == nullptr && !IsTrackNameUsable(strName))
+                    continue;
+                const std::string strPath = strFolder + strName + SCRIPT_EXTENSION;
+                SSequenceTrackData track;
+                if (CSequenceTrack* pTrack = LoadSequenceTrack(strPath, track, pNode, pPakReader))
+                {
+                    record.m_Tracks.push_back(std::move(track));
+                    sequence.AddTrack(pTrack);
+                }
+            }
+        }
+    }
+
+    bool IsTrackNameUsable(const std::string& strName)
+    {
+        if (strName.empty() || strName[0] == '\\' || strName[0] == '/')
+            return false;
+        // "C:x" is relative to a drive's own folder, which is no better.
+        if (strName.find(':') != std::string::npos)
+            return false;
+        size_t uiStart = 0;
+        while (uiStart <= strName.size())
+        {
+            const size_t uiEnd = strName.find_first_of("\\/", uiStart);
+            const size_t uiLength = (uiEnd == std::string::npos ? strName.size() : uiEnd) - uiStart;
+            if (strName.compare(uiStart, uiLength, "..") == 0)
+                return false;
+            if (uiEnd == std::string::npos)
+                break;
+            uiStart = uiEnd + 1;
+        }
+        return true;
+    }
+
+    CSequence* LoadSequence(const std::string& strFileName, CEngineNode* pNode, SContentDesc* pDesc,
+                            const std::string& strPakKey, CPakReader* pPakReader)
+    {
+        CScript script;
+        OpenScript(pPakReader, strPakKey, script, strFileName);
+        const CEntity* pEntity = script.GetEntity(SEQUENCE_CATEGORY, 0);
+        if (pEntity == nullptr)
+            return nullptr;
+        return ReadSequence(script, *pEntity, pNode, pDesc, pPakReader);
+    }
+
+    CSequence* ReadSequence(const CScript& script, const CEntity& entity, CEngineNode* pNode, SContentDesc* pDesc,
+                            CPakReader* pPakReader)
+    {
+        CSequence* pSequence = new CSequence();
+        pSequence->SetName(entity.GetNameRef());
+        double dOwnDuration = 0.0;
+        if (entity.HasProperty("DURATION"))
+        {
+            dOwnDuration = entity.GetPropertyValueAsDouble("DURATION");
+            pSequence->SetDuration(dOwnDuration);
+        }
+
+        SSequenceData* pRecord = new SSequenceData();
+        if (pDesc != nullptr)
+        {
+            pDesc->m_Sequences.Add(pRecord);
+            pSequence->SetTimeController(pRecord);
+        }
+        else
+        {
+            pSequence->AdoptTimeController(pRecord);
+        }
+        pRecord->m_strName = entity.GetNameRef();
+        pRecord->m_dDuration = entity.GetPropertyValueAsFloat("DURATION");
+
+        if (entity.GetChildEntityCount(CONTROLLER_CATEGORY) == 1)
+        {
+            ReadTimeController(*entity.GetChildEntity(CONTROLLER_CATEGORY, 0), pNode, *pRecord);
+            pSequence->SetDuration(pRecord->m_dDuration);
+        }
+        else
+        {
+            pRecord->m_iTimeSourceKey = 1;
+            pRecord->m_dDuration = dOwnDuration;
+        }
+
+        ReadSections(entity, *pSequence, *pRecord);
+        ReadTracks(script, entity, *pSequence, *pRecord, pNode, pPakReader);
+
+        if (entity.HasProperty("START"))
+            pSequence->SetStart(entity.GetPropertyValueAsFloat("START"));
+        return pSequence;
+    }
+
+    CSequenceTrack* LoadSequenceTrack(const std::string& strPath, SSequenceTrackData& record, CEngineNode* pNode,
+                                      CPakReader* pPakReader)
+    {
+        CScript script;
+        OpenScript(pPakReader, strPath, script, strPath);
+        const CEntity* pEntity = script.GetEntity(TRACK_CATEGORY, 0);
+        if (pEntity == nullptr)
+            return nullptr;
+        return ReadSequenceTrack(*pEntity, record, pNode);
+    }
+
+    CSequenceTrack* ReadSequenceTrack(const CEntity& entity, SSequenceTrackData& record, CEngineNode* pNode)
+    {
+        CSequenceTrack* pTrack = new CSequenceTrack();
+        pTrack->SetName(entity.GetNameRef());
+        const std::string strDisplayName = entity.GetPropertyValueAsString("DISPLAY_NAME");
+        pTrack->SetDisplayName(strDisplayName);
+        record.m_strDisplayName = strDisplayName;
+
+        const int iBlocks = entity.GetChildEntityCount(BLOCK_CATEGORY);
+        record.m_Blocks.reserve(record.m_Blocks.size() + static_cast<size_t>(iBlocks > 0 ? iBlocks : 0));
+        for (int i = 0; i < iBlocks; ++i)
+        {
+            const CEntity* pBlock = entity.GetChildEntity(BLOCK_CATEGORY, i);
+            if (pBlock == nullptr)
+                continue;
+            record.m_Blocks.emplace_back();
+            pTrack->AddBlock(ReadSequenceBlock(*pBlock, record.m_Blocks.back(), pNode));
+        }
+
+        const int iTriggers = entity.GetChildEntityCount(TRIGGER_CATEGORY);
+        for (int i = 0; i < iTriggers; ++i)
+        {
+            if (const CEntity* pTrigger = entity.GetChildEntity(TRIGGER_CATEGORY, i))
+                pTrack->AddTrigger(ReadSequenceTrigger(*pTrigger, pNode));
+        }
+        return pTrack;
+    }
+
+    void ReadBlockTiming(const CEntity& entity, CSequenceBlock& block)
+    {
+        block.SetName(entity.GetNameRef());
+        block.SetStart(entity.GetPropertyValueAsDouble("TIME"));
+        block.SetDuration(entity.GetPropertyValueAsDouble("DURATION"));
+    }
+
+    CSequenceBlock* ReadSequenceBlock(const CEntity& entity, SSequenceBlockData& entry, CEngineNode* pNode)
+    {
+        CSequenceBlock* pBlock = new CSequenceBlock();
+        ReadBlockTiming(entity, *pBlock);
+
+        CSequenceContent* pContent = nullptr;
+        if (const CEntity* pContentEntity = entity.GetChildEntity(CONTENT_CATEGORY, 0))
+        {
+            SSequenceContentRead read;
+            read.m_pContent = pContentEntity;
+            read.m_pBlock = &entity;
+            read.m_strName = pContentEntity->GetPropertyValueAsString("NAME");
+            read.m_strType = pContentEntity->GetPropertyValueAsString("TYPE");
+            read.m_pNode = pNode;
+            read.m_pAssetsManager = pNode;
+            pContent = MakeSequenceContent(read);
+        }
+        else
+        {
+            pContent = MakeNullSequenceContent(std::string());
+        }
+        pBlock->SetContent(pContent);
+        entry.m_pContentData = pContent->GetDataRecord();
+        return pBlock;
+    }
+
+    CNamed* ReadSequenceAsset(const SAssetReadContext& context)
+    {
+        if (context.m_pScript == nullptr || context.m_pEntity == nullptr)
+            return nullptr;
+        CEngineNode* pNode = context.m_pNode;
+        if (pNode == nullptr)
+            pNode = dynamic_cast<CEngineNode*>(context.m_pAssetsManager);
+        return ReadSequence(*context.m_pScript, *context.m_pEntity, pNode, context.m_pContentDesc, context.m_pPakReader);
+    }
+
+    void RegisterSequenceReader()
+    {
+        SetAssetReader("SEQUENCE", &ReadSequenceAsset);
+    }
+}
