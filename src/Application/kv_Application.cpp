@@ -3,6 +3,9 @@
 #include "Application/kv_Engine.h"
 #include "Application/kv_WindowUpdateMessageReceiver.h"
 #include "Content/kv_Content.h"
+#include "Production/kv_Production.h"
+#include "Scene/kv_Scene.h"
+#include "Sequencer/kv_Opus.h"
 
 namespace Korvane {
 
@@ -35,11 +38,10 @@ bool CApplication::Start(int contentKind, bool autoPlay)
 
     if (!CreateContent(folder, m_Title, name, contentKind))
         return false;
-    if (!CreateProduction())
+    COpus* production = CreateProduction();
+    if (!CreateEngine(production, m_Settings))
         return false;
-    if (!CreateEngine(nullptr, m_Settings))
-        return false;
-    (void)autoPlay; // handed to the production before it launches
+    production->SetAutoPlay(autoPlay);
     if (!LoadOpusContent())
         return false;
     BindBuiltInTechniques();
@@ -77,19 +79,24 @@ void CApplication::RunIdleTurn()
     }
 }
 
-// The production runtime (opus, opus states, scenes) is not part of the player
-// yet. These are its places in the start-up and shutdown orders; until it
-// exists each step has nothing to do and start-up goes on.
-bool CApplication::CreateProduction()
+COpus* CApplication::CreateProduction()
 {
-    return true;
+    RegisterProductionReaders();
+    return CreateOpus();
 }
 
 bool CApplication::LoadOpusContent()
 {
-    if (CContent* content = GetContent())
-        content->LoadOpus(&m_OpusDescription);
-    return true;
+    CContent* content = GetContent();
+    COpus* opus = GetOpus();
+    // Without an opus script there is no production to load: start-up goes on
+    // and nothing plays.
+    if (!content || !opus || !content->LoadOpus(&m_OpusDescription))
+        return true;
+    opus->SetName(m_OpusDescription.m_strName);
+    opus->SetStartupSceneName(m_OpusDescription.m_strStartupScene);
+    SContentDesc desc;
+    return opus->LoadAssets(&desc);
 }
 
 void CApplication::BindPresentTechniques()
@@ -98,11 +105,22 @@ void CApplication::BindPresentTechniques()
 
 bool CApplication::CreateStartupScene()
 {
-    return true;
+    COpus* opus = GetOpus();
+    if (!opus)
+        return true;
+    const std::string sceneName = opus->GetStartupSceneName();
+    if (sceneName.empty())
+        return true;
+    CScene* scene = new CScene();
+    opus->SetCurrentScene(0, scene);
+    opus->AddSceneNumber();
+    return scene->LoadStartupScene(sceneName + ".script", m_ContentDesc);
 }
 
 void CApplication::LaunchProduction()
 {
+    if (COpus* opus = GetOpus())
+        opus->Launch();
 }
 
 void CApplication::BindContextActors()
@@ -113,14 +131,24 @@ void CApplication::BindContextActors()
 
 void CApplication::DestroyCurrentScene()
 {
+    COpus* opus = GetProduction();
+    CScene* scene = opus ? opus->GetCurrentScene() : nullptr;
+    if (!scene)
+        return;
+    scene->Release();
+    opus->SetCurrentScene(0, nullptr);
+    delete scene;
 }
 
 void CApplication::ReleaseOpusResources()
 {
+    if (COpus* opus = GetProduction())
+        opus->Release();
 }
 
 void CApplication::DestroyProduction()
 {
+    DestroyOpus();
 }
 
 std::string GetFileNameStem(const std::string& modulePath)

@@ -10,6 +10,8 @@
 
 namespace Korvane {
 
+class COpus;
+
 // The application: brings every subsystem up in a fixed order, runs idle
 // turns and takes everything down in a fixed order.
 class CApplication : public CMessagesReceiver
@@ -57,7 +59,7 @@ protected:
     std::string m_Title;
 
 private:
-    bool CreateProduction();
+    COpus* CreateProduction();
     bool LoadOpusContent();
     void BindPresentTechniques();
     bool CreateStartupScene();

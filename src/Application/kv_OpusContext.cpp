@@ -1,17 +1,22 @@
 #include "Application/kv_OpusContext.h"
 
+#include "Application/kv_Engine.h"
+#include "Sequencer/kv_Opus.h"
+
 namespace Korvane {
 
-// The production (opus states, scenes) is not part of the player yet: until it
-// is, a frame has nothing to update or draw beyond the engine's own work.
 void COpusContext::Update(double delta)
 {
-    (void)delta;
+    COpus* opus = EngineExists() ? GetOpus() : nullptr;
+    if (opus && opus->GetCurrentState())
+        opus->GetCurrentState()->Update(opus->GetCurrentScene(), delta);
 }
 
 void COpusContext::Render(CRenderOutput* output)
 {
-    (void)output;
+    COpus* opus = EngineExists() ? GetOpus() : nullptr;
+    if (opus && opus->GetCurrentState())
+        opus->GetCurrentState()->Render(opus->GetCurrentScene(), output);
 }
 
 } // namespace Korvane
