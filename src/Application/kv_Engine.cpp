@@ -7,6 +7,7 @@
 #include "Audio/kv_TimeSourceBass.h"
 #include "Content/kv_Content.h"
 #include "Graphics/kv_GraphicsBackend.h"
+#include "Graphics/kv_GraphicsDevice.h"
 
 namespace Korvane {
 
@@ -33,6 +34,44 @@ void RegisterParticleStrategies()
     // The particle strategy registries fill themselves on first use.
 }
 
+enum class EDefaultStateKind
+{
+    Blend,
+    DepthStencil,
+    Rasterizer,
+};
+
+struct SDefaultRenderState
+{
+    EDefaultStateKind m_Kind;
+    int32_t m_iPreset;
+    // Blend states take this name; the other presets name themselves so.
+    const char* m_szName;
+};
+
+// The states scripts can count on, in the order they are registered.
+// clang-format off
+constexpr SDefaultRenderState DEFAULT_RENDER_STATES[] = {
+    {EDefaultStateKind::Blend,        2, "Opaque"},
+    {EDefaultStateKind::Blend,        7, "Transparent"},
+    {EDefaultStateKind::Blend,        0, "Additive"},
+    {EDefaultStateKind::Blend,        3, "Premultiplied"},
+    {EDefaultStateKind::Blend,        4, "SoftAdditive"},
+    {EDefaultStateKind::Blend,        1, "Multiply"},
+    {EDefaultStateKind::Blend,        5, "Screen"},
+    {EDefaultStateKind::Blend,        6, "Subtractive"},
+    {EDefaultStateKind::Blend,        8, "DepthOnly"},
+    {EDefaultStateKind::DepthStencil, 1, "DepthDisabled"},
+    {EDefaultStateKind::DepthStencil, 0, "DepthEnabled"},
+    {EDefaultStateKind::Rasterizer,   1, "SolidFront"},
+    {EDefaultStateKind::Rasterizer,   2, "SolidBack"},
+    {EDefaultStateKind::Rasterizer,   0, "SolidNone"},
+    {EDefaultStateKind::Rasterizer,   4, "WireframeFront"},
+    {EDefaultStateKind::Rasterizer,   5, "WireframeBack"},
+    {EDefaultStateKind::Rasterizer,   3, "WireframeNone"},
+};
+// clang-format on
+
 } // namespace
 
 CEngine::CEngine(const SEngineSettings& settings, COpus* opus) : m_Settings(settings), m_pOpus(opus)
@@ -49,14 +88,44 @@ void CEngine::InitGraphics(const SApplicationSettings& settings)
     // Without a device the engine runs on: frames update but nothing is drawn.
     if (!CreateGraphicsDevice(&m_RenderOutput) || !GetGraphicsDevice())
         return;
-    // The default render resources (states, built-in quads) are made here once
-    // the device-children registry exists.
+    CreateDefaultRenderResources();
     m_RenderOutput.Initialize(settings, m_Settings.m_uiRenderCanvasWidth, m_Settings.m_uiRenderCanvasHeight);
+}
+
+void CEngine::CreateDefaultRenderResources()
+{
+    CGraphicsDevice* device = GetGraphicsDevice();
+    m_DeviceChildren.SetDefaultSamplerState(device->CreateSamplerStatePreset(0));
+    for (const SDefaultRenderState& state : DEFAULT_RENDER_STATES)
+    {
+        switch (state.m_Kind)
+        {
+        case EDefaultStateKind::Blend:
+            m_DeviceChildren.AddBlendState(device->CreateBlendStatePreset(state.m_iPreset, state.m_szName));
+            break;
+        case EDefaultStateKind::DepthStencil:
+            m_DeviceChildren.AddDepthStencilState(device->CreateDepthStencilStatePreset(state.m_iPreset));
+            break;
+        case EDefaultStateKind::Rasterizer:
+            m_DeviceChildren.AddRasterizerState(device->CreateRasterizerStatePreset(state.m_iPreset));
+            break;
+        }
+    }
+    // The built-in quads ("ScreenAlignedQuad", "SpriteQuad", "BillboardQuad",
+    // "ImageQuad2") follow here once the geometry builders exist.
+}
+
+void CEngine::ReleaseBuiltIns()
+{
+    m_DeviceChildren.ReleaseAll();
+    // The built-in quads are deleted here once they exist, in the order they
+    // were made.
 }
 
 void CEngine::ReleaseGraphics()
 {
-    // Render-graph targets and the built-ins go before the device once they exist.
+    // Render-graph targets go before the built-ins once they exist.
+    ReleaseBuiltIns();
     FlushGraphicsDevice();
     DestroyGraphicsDevice();
     ShutdownAudio();
@@ -174,6 +243,11 @@ STimeSourceRegistry& GetTimeSourceRegistry()
 CRenderOutput& GetRenderOutput()
 {
     return g_pEngine->GetRenderOutput();
+}
+
+CGraphicsDeviceChildren& GetGraphicsDeviceChildren()
+{
+    return g_pEngine->GetDeviceChildren();
 }
 
 CEngineContext* GetContext()

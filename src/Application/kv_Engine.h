@@ -2,6 +2,7 @@
 
 #include "Application/kv_TimeSourceRegistry.h"
 #include "Content/kv_EngineSettings.h"
+#include "Graphics/kv_GraphicsResources.h"
 #include "Graphics/kv_RenderOutput.h"
 
 namespace Korvane {
@@ -50,6 +51,7 @@ public:
     void SetContext(CEngineContext* context) { m_pContext = context; }
     SBuiltInResources& GetBuiltIns() { return m_BuiltIns; }
     CRenderOutput& GetRenderOutput() { return m_RenderOutput; }
+    CGraphicsDeviceChildren& GetDeviceChildren() { return m_DeviceChildren; }
 
     // The sequence clock's delta: what the whole scene update advances by.
     double GetFrameDelta() const { return m_TimeSources.m_ClockB.GetDelta(); }
@@ -65,12 +67,19 @@ public:
     void Present();
 
 private:
+    // The default sampler and the named blend, depth-stencil and rasterizer
+    // presets, made through the device into the registry.
+    void CreateDefaultRenderResources();
+    // Everything the registry holds; the device itself goes afterwards.
+    void ReleaseBuiltIns();
+
     SEngineSettings m_Settings;
     COpus* m_pOpus; // not owned
     STimeSourceRegistry m_TimeSources;
     CEngineContext* m_pContext = nullptr; // not owned
     SBuiltInResources m_BuiltIns;
     CRenderOutput m_RenderOutput;
+    CGraphicsDeviceChildren m_DeviceChildren;
 };
 
 // Reads the engine settings through the content source, creates the engine
@@ -97,6 +106,7 @@ COpus* GetOpus();
 SBuiltInResources& GetBuiltInResources();
 STimeSourceRegistry& GetTimeSourceRegistry();
 CRenderOutput& GetRenderOutput();
+CGraphicsDeviceChildren& GetGraphicsDeviceChildren();
 CEngineContext* GetContext();
 void SetContext(CEngineContext* context);
 uint32_t GetCanvasWidth();
