@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -212,5 +213,41 @@ TEST(AudioDecoderTest, TruncatedVorbisGivesWhatItHolds)
         {
             EXPECT_LT(audio.GetFrameCount(), 44100u) << row.m_szName;
         }
+    }
+}
+
+// Counts in the comment header that claim more than the header holds are refused before
+// the Vorbis library reads them (it would write outside its buffers).
+TEST(AudioDecoderTest, VorbisCommentHeaderThatLiesIsRejected)
+{
+    const std::vector<uint8_t> original = ReadFixture("tone_1000_500.ogg");
+    const uint8_t signature[7] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+    const auto it = std::search(original.begin(), original.end(), signature, signature + 7);
+    ASSERT_NE(it, original.end());
+    const size_t uiVendorAt = static_cast<size_t>(it - original.begin()) + 7;
+    uint32_t uiVendor = 0;
+    std::memcpy(&uiVendor, &original[uiVendorAt], 4);
+    const size_t uiCountAt = uiVendorAt + 4 + uiVendor;
+    const size_t uiFirstLengthAt = uiCountAt + 4;
+
+    struct SRow
+    {
+        const char* m_szName;
+        size_t m_uiAt;
+        uint32_t m_uiValue;
+    };
+    const SRow rows[] = {
+        {"vendor length past the packet", uiVendorAt, 0x00FFFFFFu},
+        {"vendor length of -1", uiVendorAt, 0xFFFFFFFFu},
+        {"comment count past the packet", uiCountAt, 0x40000000u},
+        {"comment count of -1", uiCountAt, 0xFFFFFFFFu},
+        {"comment length past the packet", uiFirstLengthAt, 0x00100000u},
+    };
+    for (const SRow& row : rows)
+    {
+        std::vector<uint8_t> bytes = original;
+        std::memcpy(&bytes[row.m_uiAt], &row.m_uiValue, 4);
+        SDecodedAudio audio;
+        EXPECT_EQ(DecodeAudio(bytes.data(), bytes.size(), audio), AUDIO_ERROR_FORMAT) << row.m_szName;
     }
 }
