@@ -6,6 +6,7 @@
 #include "Assets/kv_AssetsManager.h"
 #include "Core/kv_Named.h"
 #include "Core/kv_Vector3.h"
+#include "Graphics/kv_GraphicsResources.h"
 
 namespace Korvane
 {
@@ -82,6 +83,9 @@ namespace Korvane
         // assets (package) or its assets folder (loose files).
         void LoadAssetScript(const std::string& strFileName, SContentDesc* pDesc);
 
+        // Device objects that belong to this node alone; released with it.
+        CGraphicsDeviceChildren& GetDeviceChildren() { return m_DeviceChildren; }
+
         // Loose files only; empty with the package.
         const std::string& GetFolder() const { return m_strFolder; }
         const std::string& GetAssetsFolder() const { return m_strAssetsFolder; }
@@ -95,6 +99,7 @@ namespace Korvane
         static const SDefaultActorDesc* GetDefaultActors(uint32_t& uiCount);
 
     protected:
+        CGraphicsDeviceChildren m_DeviceChildren;
         std::string m_strFolder;
         std::string m_strAssetsFolder;
 
