@@ -1,0 +1,141 @@
+#include "Application/kv_Application.h"
+#include "Application/kv_Engine.h"
+#include "Content/kv_Content.h"
+#include "Production/kv_Production.h"
+#include "Scene/kv_Scene.h"
+#include "Sequencer/kv_Opus.h"
+#include "Sequencer/kv_Sequence.h"
+
+#include "kv_SequencerTestSupport.h"
+#include "support/kv_AssetLoadingSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace Korvane;
+using namespace SequencerTest;
+using AssetLoadingTest::CTempFolder;
+
+namespace
+{
+    // The application over a loose production in a temp folder, with no
+    // platform beyond what the engine brings.
+    class CLooseApplication : public CApplication
+    {
+    public:
+        explicit CLooseApplication(const std::string& strRoot) : CApplication("Quellory"), m_strRoot(strRoot) {}
+        ~CLooseApplication() override { Shutdown(); }
+
+        std::string GetWorkingFolder() override { return m_strRoot; }
+        std::string GetApplicationName() override { return "Quellory"; }
+        bool CreateMainWindow() override { return true; }
+
+    protected:
+        void CreatePlatformServices() override {}
+        void DestroyPlatformServices() override {}
+
+    private:
+        std::string m_strRoot;
+    };
+
+    void WriteProduction(const CTempFolder& folder, const std::string& strSequence)
+    {
+        folder.Write("Content\\Engine.script", "ENGINE Test\n{\n\tCONTEXT = DEMO\n}\n");
+        folder.Write("Content\\Nodes\\Opus.script", "OPUS Quellory\n{\n\tSTARTUP_SCENE = Scene_Test\n\tSCENE = Scene_Test\n}\n");
+        folder.Write("Content\\Nodes\\Scene_Test.script", "SCENE Scene_Test\n{\n\tSTARTUP_SEQUENCE = Main\n}\n");
+        folder.Write("Content\\Nodes\\Scene_Test\\Assets\\Sequences.script", "ASSETS Sequences\n{\n\tSEQUENCE = Main\n}\n");
+        folder.Write("Content\\Nodes\\Scene_Test\\Sequences\\Main.script", strSequence);
+        folder.Write("Content\\Nodes\\Scene_Test\\Sequences\\Track_Exit.script",
+                     "sequence_track Exit\n{\n\tsequence_trigger Leave\n\t{\n\t\tTIME = 0.2\n\t\tACTION Bye\n\t\t{\n"
+                     "\t\t\tTYPE = EXIT\n\t\t}\n\t}\n}\n");
+        folder.Write("Content\\Nodes\\Scene_Test\\Sequences\\Track_Blocks.script",
+                     "sequence_track Blocks\n{\n\tsequence_block First\n\t{\n\t\tTIME = 0\n\t\tDURATION = 10\n"
+                     "\t\tCONTENT C\n\t\t{\n\t\t\tNAME = Nothing\n\t\t\tTYPE = NULL\n\t\t}\n\t}\n}\n");
+    }
+
+    struct SPlayRow
+    {
+        const char* m_szName;
+        const char* m_szSequence;
+        double m_dEndsAfter; // seconds of play before the quit request
+    };
+
+    void PrintTo(const SPlayRow& row, std::ostream* pOut) { *pOut << row.m_szName; }
+
+    class ProductionPlays : public ::testing::TestWithParam<SPlayRow> {};
+
+    // Start-up loads the opus, the start-up scene and its sequence and plays
+    // it; idle turns run it on the system counter until it asks to quit.
+    TEST_P(ProductionPlays, ToItsEndOnTheSystemCounter)
+    {
+        const SPlayRow& row = GetParam();
+        CTempFolder folder;
+        WriteProduction(folder, row.m_szSequence);
+        CQuitRecorder quits;
+        CLooseApplication application(folder.GetRoot());
+        ASSERT_TRUE(application.Initialize(CONTENT_KIND_SCRIPTS, true));
+
+        COpus* pOpus = GetOpus();
+        ASSERT_NE(pOpus, nullptr);
+        EXPECT_EQ(pOpus, GetProduction());
+        EXPECT_EQ(pOpus->GetName(), "Quellory");
+        CScene* pScene = pOpus->GetCurrentScene();
+        ASSERT_NE(pScene, nullptr);
+        EXPECT_EQ(pScene->GetName(), "Scene_Test");
+        EXPECT_EQ(pOpus->GetCurrentSceneIndex(), 0);
+        EXPECT_EQ(pOpus->GetCurrentState(), pOpus->GetSequenceState());
+        EXPECT_TRUE(pScene->IsSequencePlaying());
+        ASSERT_NE(pOpus->GetSequenceState()->GetSequence(), nullptr);
+        EXPECT_EQ(pOpus->GetSequenceState()->GetSequence()->GetName(), "Main");
+
+        const auto start = std::chrono::steady_clock::now();
+        double dElapsed = 0.0;
+        while (CQuitRecorder::GetCount() == 0 && dElapsed < 5.0)
+        {
+            application.RunIdleTurn();
+            dElapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        EXPECT_EQ(CQuitRecorder::GetCount(), 1);
+        EXPECT_GE(dElapsed, row.m_dEndsAfter - 0.05);
+        EXPECT_LT(dElapsed, row.m_dEndsAfter + 1.0);
+
+        application.Shutdown();
+        EXPECT_EQ(GetProduction(), nullptr);
+        EXPECT_FALSE(EngineExists());
+    }
+
+    INSTANTIATE_TEST_SUITE_P(
+        Sequencer, ProductionPlays,
+        ::testing::Values(
+            SPlayRow{"EndsAtItsDuration",
+                     "SEQUENCE Main\n{\n\tTIME_CONTROLLER Clock\n\t{\n\t\tTIME_SOURCE = SYSTEM\n\t\tDURATION = 0.4\n\t}\n"
+                     "\tTRACKS Files\n\t{\n\t\tTRACK = Track_Blocks\n\t}\n}\n",
+                     0.4},
+            SPlayRow{"EndsAtItsExitTrigger",
+                     "SEQUENCE Main\n{\n\tDURATION = 30\n\tTRACKS Files\n\t{\n\t\tTRACK = Track_Blocks\n\t\tTRACK = Track_Exit\n\t}\n}\n",
+                     0.2}),
+        [](const ::testing::TestParamInfo<SPlayRow>& info) { return std::string(info.param.m_szName); });
+
+    TEST(ProductionPlays, SceneWithoutItsStartupSequenceStartsAndPlaysNothing)
+    {
+        CTempFolder folder;
+        WriteProduction(folder, "SEQUENCE Other\n{\n\tDURATION = 1\n}\n");
+        CLooseApplication application(folder.GetRoot());
+        ASSERT_TRUE(application.Initialize(CONTENT_KIND_SCRIPTS, true));
+        ASSERT_NE(GetOpus(), nullptr);
+        EXPECT_EQ(GetOpus()->GetCurrentState(), GetOpus()->GetGameplayState());
+        application.RunIdleTurn();
+    }
+
+    TEST(ProductionPlays, StartupSceneThatCannotLoadEndsStartUp)
+    {
+        CTempFolder folder;
+        WriteProduction(folder, "SEQUENCE Main\n{\n\tDURATION = 1\n}\n");
+        folder.Write("Content\\Nodes\\Opus.script", "OPUS Quellory\n{\n\tSTARTUP_SCENE = Missing\n}\n");
+        CLooseApplication application(folder.GetRoot());
+        EXPECT_FALSE(application.Initialize(CONTENT_KIND_SCRIPTS, true));
+        EXPECT_EQ(GetProduction(), nullptr);
+        EXPECT_FALSE(EngineExists());
+    }
+}
