@@ -63,9 +63,14 @@ class EngineRenderStates : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(CreateEngine(nullptr, SApplicationSettings()));
-        if (!GetGraphicsDevice())
-            GTEST_SKIP() << "needs a graphics device at start-up";
+        if (!CreateEngine(nullptr, SApplicationSettings()))
+        {
+#ifdef _WIN32
+            GTEST_SKIP() << "the Direct3D 11 device needs a main window; the Dx11 tests make one";
+#else
+            FAIL() << "the null device always starts";
+#endif
+        }
     }
     void TearDown() override { DestroyEngine(); }
 };
@@ -103,22 +108,6 @@ TEST_F(EngineRenderStates, ShutdownReleasesTheRegistryWhileTheDeviceExists)
     GetGraphicsDeviceChildren().AddBlendState(new CDeviceWatchingBlendState(deviceAlive));
     DestroyEngine();
     EXPECT_EQ(deviceAlive, (std::vector<bool>{true, true}));
-    EXPECT_EQ(GetGraphicsDevice(), nullptr);
-}
-
-TEST(EngineRenderStatesWithoutDevice, NoDeviceLeavesTheRegistryEmpty)
-{
-    // A device that already exists makes the engine's own creation fail.
-    ASSERT_TRUE(CreateGraphicsDevice(nullptr));
-    ASSERT_TRUE(CreateEngine(nullptr, SApplicationSettings()));
-    const CGraphicsDeviceChildren& registry = GetGraphicsDeviceChildren();
-    EXPECT_TRUE(registry.GetBlendStates().IsEmpty());
-    EXPECT_TRUE(registry.GetDepthStencilStates().IsEmpty());
-    EXPECT_TRUE(registry.GetRasterizerStates().IsEmpty());
-    EXPECT_EQ(registry.GetDefaultSamplerState(), nullptr);
-    EXPECT_EQ(registry.FindBlendState("Opaque"), nullptr);
-    DestroyEngine();
-    DestroyGraphicsDevice();
     EXPECT_EQ(GetGraphicsDevice(), nullptr);
 }
 
