@@ -22,6 +22,8 @@ namespace Korvane
         ~CGraphicsDeviceNull() override = default;
 
         void SetRecorder(std::vector<std::string>* pCalls) { m_pCalls = pCalls; }
+        // The label the record gives an object this device made ("null", "?" for others).
+        std::string GetLabel(const void* pObject) const { return Arg(pObject); }
 
         void ReleaseAll() override;
         void SetRenderTarget(CRenderTargetView* pColorView, CDepthStencilView* pDepthView) override;

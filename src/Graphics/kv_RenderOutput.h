@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Graphics/kv_RenderGraphResourceManager.h"
+
 #include <cstdint>
 
 namespace Korvane
 {
+    class CGraphicsDevice;
+    class CRenderResource;
     class CSwapChain;
+    class CTechniqueState;
     class CViewport;
     struct SApplicationSettings;
 
@@ -16,9 +21,24 @@ namespace Korvane
         PRESENT_MODE_FILL = 2,
     };
 
+    // Where the canvas lands in the window, in window pixels.
+    struct SPresentRect
+    {
+        float m_fX = 0.0f;
+        float m_fY = 0.0f;
+        float m_fWidth = 0.0f;
+        float m_fHeight = 0.0f;
+    };
+
+    // Stretch covers the window; fit scales the canvas to lie wholly inside it,
+    // centred (bars stay black); fill scales it to cover the window, centred
+    // (x or y negative, the canvas cropped). An unknown mode, or fit and fill of
+    // an empty canvas, give the empty rectangle.
+    SPresentRect ComputePresentRect(int iPresentMode, uint32_t uiWindowWidth, uint32_t uiWindowHeight, uint32_t uiRenderWidth, uint32_t uiRenderHeight);
+
     // What stands between the frame's rendering and the window: the swap chain,
-    // the window (back-buffer) size read from it, the canvas size, the present
-    // viewport and the present settings.
+    // the window (back-buffer) size read from it, the canvas size, the render
+    // graph's targets, the present viewport and the two present techniques.
     class CRenderOutput
     {
     public:
@@ -31,22 +51,49 @@ namespace Korvane
         // used: the chain takes the window's), reads the back-buffer size and
         // makes the present viewport. False when there is no chain.
         bool CreateSwapChain(void* pWindowHandle, uint32_t uiWidth, uint32_t uiHeight, bool bWindowed);
-        // Deletes the present viewport, then the swap chain.
+        // Takes over a swap chain made for the device (null gives none) and does
+        // the rest of CreateSwapChain with it. False without a chain.
+        bool UseSwapChain(CGraphicsDevice* pDevice, CSwapChain* pSwapChain);
+        // Releases the render graph (its frame buffer wraps the chain's back
+        // buffer), deletes the present viewport, then the swap chain.
         void DestroySwapChain();
-        // Copies the present settings and stores the canvas size.
+        // Copies the present settings, stores the canvas size and builds the
+        // render graph's targets (the swap chain must exist).
         void Initialize(const SApplicationSettings& settings, uint32_t uiRenderWidth, uint32_t uiRenderHeight);
+        // The render graph's frame around the production's render.
+        void BeginFrame();
+        void EndFrame();
+        // The render graph's targets go; the swap chain stays.
+        void Release();
 
+        // A canvas-sized RGBA8 render target with its shader-resource view.
+        void CreateOffscreenRenderResource(CRenderResource& set);
+
+        void SetPresentTechniqueState(CTechniqueState* pState) { m_pPresentTechniqueState = pState; }
+        void SetLetterboxTechniqueState(CTechniqueState* pState) { m_pLetterboxTechniqueState = pState; }
+        void UsePresentTechnique() { m_bLetterbox = false; }
+        void UseLetterboxTechnique() { m_bLetterbox = true; }
+        // The technique Present draws with.
+        CTechniqueState* GetActiveTechniqueState() const { return m_bLetterbox ? m_pLetterboxTechniqueState : m_pPresentTechniqueState; }
+
+        // Draws the canvas into the back buffer at the present rectangle.
+        void Present();
         // Presents the back buffer with the sync interval; false without a chain.
         bool PresentSwapChain();
 
+        CGraphicsDevice* GetDevice() const { return m_pDevice; }
         CSwapChain* GetSwapChain() const { return m_pSwapChain; }
         CViewport* GetPresentViewport() const { return m_pPresentViewport; }
+        CRenderGraphResourceManager& GetRenderGraph() { return m_RenderGraph; }
         uint32_t GetRenderWidth() const { return m_uiRenderWidth; }
         uint32_t GetRenderHeight() const { return m_uiRenderHeight; }
         uint32_t GetWindowWidth() const { return m_uiWindowWidth; }
         uint32_t GetWindowHeight() const { return m_uiWindowHeight; }
         uint32_t GetPresentSyncInterval() const { return m_uiPresentSyncInterval; }
         int GetPresentMode() const { return m_iPresentMode; }
+        bool IsLetterbox() const { return m_bLetterbox; }
+        CTechniqueState* GetPresentTechniqueState() const { return m_pPresentTechniqueState; }
+        CTechniqueState* GetLetterboxTechniqueState() const { return m_pLetterboxTechniqueState; }
 
     private:
         CSwapChain* m_pSwapChain = nullptr;
@@ -55,7 +102,13 @@ namespace Korvane
         uint32_t m_uiWindowWidth = 0;
         uint32_t m_uiWindowHeight = 0;
         uint32_t m_uiPresentSyncInterval = 1;
+        bool m_bLetterbox = false;
+        CTechniqueState* m_pPresentTechniqueState = nullptr;   // not owned
+        CTechniqueState* m_pLetterboxTechniqueState = nullptr; // not owned
         CViewport* m_pPresentViewport = nullptr;
+        CRenderGraphResourceManager m_RenderGraph;
         int m_iPresentMode = PRESENT_MODE_FIT;
+        // The device the swap chain was made for; null without a chain.
+        CGraphicsDevice* m_pDevice = nullptr;
     };
 }
