@@ -80,16 +80,18 @@ CEngine::CEngine(const SEngineSettings& settings, COpus* opus) : m_Settings(sett
 
 CEngine::~CEngine() = default;
 
-void CEngine::InitGraphics(const SApplicationSettings& settings)
+bool CEngine::InitGraphics(const SApplicationSettings& settings)
 {
     // The animation assets factory comes first once animations exist.
     InitAudio();
     InitializeGraphicsBackend();
-    // Without a device the engine runs on: frames update but nothing is drawn.
-    if (!CreateGraphicsDevice(&m_RenderOutput) || !GetGraphicsDevice())
-        return;
+    // Without a device or swap chain there is nothing to show: start-up ends.
+    m_bOwnsGraphicsDevice = CreateGraphicsDevice(&m_RenderOutput) && GetGraphicsDevice();
+    if (!m_bOwnsGraphicsDevice)
+        return false;
     CreateDefaultRenderResources();
     m_RenderOutput.Initialize(settings, m_Settings.m_uiRenderCanvasWidth, m_Settings.m_uiRenderCanvasHeight);
+    return true;
 }
 
 void CEngine::CreateDefaultRenderResources()
@@ -124,10 +126,15 @@ void CEngine::ReleaseBuiltIns()
 
 void CEngine::ReleaseGraphics()
 {
-    // Render-graph targets go before the built-ins once they exist.
+    m_RenderOutput.Release();
     ReleaseBuiltIns();
-    FlushGraphicsDevice();
-    DestroyGraphicsDevice();
+    // A device that this engine did not make is not its to destroy.
+    if (m_bOwnsGraphicsDevice)
+    {
+        FlushGraphicsDevice();
+        DestroyGraphicsDevice();
+        m_bOwnsGraphicsDevice = false;
+    }
     ShutdownAudio();
 }
 
@@ -140,15 +147,15 @@ void CEngine::Update()
 
 void CEngine::Render()
 {
-    // The render graph's frame begins and ends around the context's render.
+    m_RenderOutput.BeginFrame();
     if (m_pContext)
         m_pContext->Render(&m_RenderOutput);
+    m_RenderOutput.EndFrame();
 }
 
 void CEngine::Compose()
 {
-    // The canvas is drawn into the back buffer by the present technique once
-    // the render graph and technique states exist.
+    m_RenderOutput.Present();
 }
 
 void CEngine::Present()

@@ -56,9 +56,11 @@ public:
     // The sequence clock's delta: what the whole scene update advances by.
     double GetFrameDelta() const { return m_TimeSources.m_ClockB.GetDelta(); }
 
-    // Audio, the graphics device and, with a device, the render output.
-    void InitGraphics(const SApplicationSettings& settings);
-    // The reverse of InitGraphics.
+    // Audio, the graphics device and, with a device, the render output. False
+    // when the device or its swap chain cannot be made.
+    bool InitGraphics(const SApplicationSettings& settings);
+    // The reverse of InitGraphics, also after one that failed: the render
+    // output's targets first, then the registry, the device and audio.
     void ReleaseGraphics();
 
     void Update();
@@ -80,11 +82,13 @@ private:
     SBuiltInResources m_BuiltIns;
     CRenderOutput m_RenderOutput;
     CGraphicsDeviceChildren m_DeviceChildren;
+    bool m_bOwnsGraphicsDevice = false;
 };
 
 // Reads the engine settings through the content source, creates the engine
 // and its graphics, audio and clocks. Replaces nothing: an engine that
-// already exists is kept and false is returned.
+// already exists is kept and false is returned. Without a graphics device the
+// engine is taken down again and false is returned.
 bool CreateEngine(COpus* production, const SApplicationSettings& settings);
 void DestroyEngine();
 
