@@ -169,7 +169,13 @@ bool CreateEngine(COpus* production, const SApplicationSettings& settings)
         return false;
     const SEngineSettings engineSettings = LoadEngineSettings();
     g_pEngine = new CEngine(engineSettings, production);
-    g_pEngine->InitGraphics(settings);
+    if (!g_pEngine->InitGraphics(settings))
+    {
+        g_pEngine->ReleaseGraphics();
+        delete g_pEngine;
+        g_pEngine = nullptr;
+        return false;
+    }
     RegisterTimeSources(g_pEngine->GetTimeSources(), &GetTimeSourceQpc(), GetMusicTimeSource());
     RegisterParticleStrategies();
     return true;

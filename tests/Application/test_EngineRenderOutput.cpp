@@ -6,6 +6,7 @@
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_RenderOutput.h"
 #include "Graphics/kv_Texture2D.h"
+#include "Graphics/kv_Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,27 @@
 using namespace Korvane;
 
 namespace {
+
+TEST(EngineStartUp, WithoutItsGraphicsDeviceTheEngineIsTakenDownAndStartUpFails)
+{
+    // The back end makes one device per process, so a device that is already
+    // there makes the engine's own creation fail.
+    ASSERT_TRUE(CreateGraphicsDevice(nullptr));
+    CGraphicsDevice* pOther = GetGraphicsDevice();
+
+    EXPECT_FALSE(CreateEngine(nullptr, SApplicationSettings()));
+    EXPECT_EQ(GetEngine(), nullptr);
+    EXPECT_FALSE(EngineExists());
+    EXPECT_EQ(GetAssetsFactoryAudio(), nullptr) << "audio was shut down again";
+    EXPECT_FALSE(IsAudioReady());
+    EXPECT_EQ(GetGraphicsDevice(), pOther) << "a device the engine did not make is left alone";
+    // The loop's calls find no engine.
+    RunEngineFrame();
+    ComposeOutput();
+    PresentOutput();
+    DestroyEngine();
+    DestroyGraphicsDevice();
+}
 
 // Notes what the render graph looked like while the context rendered.
 class CGraphWatchingContext : public CEngineContext
