@@ -5,11 +5,11 @@
 #include "Application/kv_TimeSourceRegistry.h"
 #include "Assets/kv_ContentDesc.h"
 #include "Audio/kv_Sound.h"
+#include "Graphics/kv_RenderOutput.h"
 #include "Production/kv_Production.h"
 #include "Scene/kv_Scene.h"
 #include "Scene/kv_Trigger.h"
 #include "Sequencer/kv_Opus.h"
-#include "Sequencer/kv_PresentSwitch.h"
 #include "Sequencer/kv_Sequence.h"
 #include "Sequencer/kv_SequenceBlock.h"
 #include "Sequencer/kv_SequenceContent.h"
@@ -249,15 +249,16 @@ namespace Korvane
         if (m_pSequence == nullptr)
             return;
 
-        IPresentSwitch& presentSwitch = m_pPresentSwitch != nullptr ? *m_pPresentSwitch : GetPresentSwitch();
         for (const SSequenceMarker& marker : m_pSequence->GetMarkers())
         {
+            if (pOutput == nullptr)
+                break;
             if (!marker.Contains(GetTime()))
                 continue;
             if (marker.m_bLetterbox)
-                presentSwitch.UseLetterboxTechnique();
+                pOutput->UseLetterboxTechnique();
             else
-                presentSwitch.UsePresentTechnique();
+                pOutput->UsePresentTechnique();
             break;
         }
 

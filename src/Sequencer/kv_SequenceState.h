@@ -12,7 +12,6 @@ namespace Korvane
 {
     class CSequence;
     class CSound;
-    class IPresentSwitch;
     struct SSequenceData;
 
     // The sequencer: plays one sequence on the system counter or on the
@@ -46,7 +45,7 @@ namespace Korvane
         void Play(double dTime);
         // One frame with the sequence clock's delta.
         void Update(double dDelta);
-        // The letterbox of the present step, then every active content.
+        // The render output's letterbox switch, then every active content.
         void Render(CRenderOutput* pOutput);
         // The clock and the music stop, every block stops, every trigger re-arms.
         void Stop();
@@ -63,9 +62,6 @@ namespace Korvane
         uint32_t GetTrackStateCount() const { return static_cast<uint32_t>(m_TrackStates.size()); }
         SSequenceTrackState* GetTrackState(uint32_t uiIndex) const;
 
-        // The letterbox switch the render pass sets; null: the player's own.
-        void SetPresentSwitch(IPresentSwitch* pSwitch) { m_pPresentSwitch = pSwitch; }
-
     private:
         SSequenceData* GetTimeController() const;
         // The music drives the time only when the controller says so and has it.
@@ -75,6 +71,5 @@ namespace Korvane
 
         CSequence* m_pSequence;
         std::vector<std::unique_ptr<SSequenceTrackState>> m_TrackStates;
-        IPresentSwitch* m_pPresentSwitch = nullptr;
     };
 }

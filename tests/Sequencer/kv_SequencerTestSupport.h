@@ -1,8 +1,8 @@
 #pragma once
 
 // Fakes shared by the sequencer tests: a sound, a counter and a music time
-// source, a recording letterbox switch, recording contents and actions, a quit
-// recorder, and an engine with a production and a current scene around them.
+// source, recording contents and actions, a quit recorder, and an engine with
+// a production and a current scene around them.
 
 #include "Application/kv_ApplicationSettings.h"
 #include "Application/kv_Engine.h"
@@ -14,7 +14,6 @@
 #include "Scene/kv_Variable.h"
 #include "Sequencer/kv_ContentParameter.h"
 #include "Sequencer/kv_Opus.h"
-#include "Sequencer/kv_PresentSwitch.h"
 #include "Sequencer/kv_SequenceAction.h"
 #include "Sequencer/kv_SequenceContent.h"
 #include "Sequencer/kv_SequenceQuit.h"
@@ -106,16 +105,6 @@ namespace SequencerTest
 
         Korvane::CSound* m_pSound = nullptr;
         bool m_bStarted = false;
-    };
-
-    class CRecordingSwitch : public Korvane::IPresentSwitch
-    {
-    public:
-        void UseLetterboxTechnique() override { m_bLetterbox = true; m_strLastCall = "letterbox"; }
-        void UsePresentTechnique() override { m_bLetterbox = false; m_strLastCall = "present"; }
-
-        bool m_bLetterbox = false;
-        std::string m_strLastCall;
     };
 
     // A content that logs its playback calls and writes one parameter into a
@@ -220,7 +209,6 @@ namespace SequencerTest
             registry.SelectApplicationSource(Korvane::TIME_SOURCE_KEY_SYSTEM);
             registry.SelectSequenceSource(Korvane::TIME_SOURCE_KEY_SYSTEM);
             m_pOpus->SetCurrentScene(0, &m_Scene);
-            m_pOpus->GetSequenceState()->SetPresentSwitch(&m_Switch);
         }
         ~CSequencerEngine()
         {
@@ -247,6 +235,5 @@ namespace SequencerTest
         Korvane::CScene m_Scene;
         CFakeTimeSource m_Counter;
         CFakeMusicSource m_Music;
-        CRecordingSwitch m_Switch;
     };
 }

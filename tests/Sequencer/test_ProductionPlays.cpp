@@ -4,7 +4,10 @@
 #include "Production/kv_Production.h"
 #include "Scene/kv_Scene.h"
 #include "Sequencer/kv_Opus.h"
+#include "Sequencer/kv_SeqeunceContentSound.h"
 #include "Sequencer/kv_Sequence.h"
+#include "Sequencer/kv_SequenceBlock.h"
+#include "Sequencer/kv_SequenceTrack.h"
 
 #include "kv_SequencerTestSupport.h"
 #include "support/kv_AssetLoadingSupport.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 using namespace Korvane;
 using namespace SequencerTest;
@@ -137,5 +141,55 @@ namespace
         EXPECT_FALSE(application.Initialize(CONTENT_KIND_SCRIPTS, true));
         EXPECT_EQ(GetProduction(), nullptr);
         EXPECT_FALSE(EngineExists());
+    }
+}
+
+namespace
+{
+    // The source tree as this build sees it: under Wine the build machine's
+    // root is the Z: drive.
+    std::filesystem::path SourceFolder()
+    {
+#if defined(_WIN32)
+        std::string strPath = std::string("Z:") + KV_SOURCE_DIR;
+        for (char& c : strPath)
+            if (c == '/')
+                c = '\\';
+        return strPath;
+#else
+        return KV_SOURCE_DIR;
+#endif
+    }
+
+    // The sample production as the loose source reads it (its music is made
+    // at build time, so here it is silent and the show runs on the counter).
+    TEST(SampleProduction, StartsItsSequenceOfMusicAndPictures)
+    {
+        CTempFolder folder;
+        std::filesystem::copy(SourceFolder() / "content" / "Quellory", folder.Get() / "Content",
+                              std::filesystem::copy_options::recursive);
+        CLooseApplication application(folder.GetRoot());
+        ASSERT_TRUE(application.Initialize(CONTENT_KIND_SCRIPTS, true));
+
+        COpus* pOpus = GetOpus();
+        ASSERT_NE(pOpus, nullptr);
+        ASSERT_EQ(pOpus->GetCurrentState(), pOpus->GetSequenceState());
+        const CSequence* pSequence = pOpus->GetSequenceState()->GetSequence();
+        ASSERT_NE(pSequence, nullptr);
+        EXPECT_GT(pSequence->GetDuration(), 0.0);
+        EXPECT_GE(pSequence->GetTrackCount(), 2u);
+        bool bLetterbox = false;
+        for (const SSequenceMarker& marker : pSequence->GetMarkers())
+            bLetterbox = bLetterbox || marker.m_bLetterbox;
+        EXPECT_TRUE(bLetterbox);
+
+        const CSound* pMusic = nullptr;
+        for (const CSequenceTrack* pTrack : pSequence->GetTracks())
+            for (const CSequenceBlock* pBlock : pTrack->GetBlocks())
+                if (auto* pSound = dynamic_cast<const CSeqeunceContentSound*>(pBlock->GetContent()))
+                    pMusic = pSound->GetSound();
+        ASSERT_NE(pMusic, nullptr);
+        EXPECT_EQ(pMusic->GetName(), "Music");
+        EXPECT_EQ(pMusic, pOpus->GetCurrentScene()->FindSound("Music"));
     }
 }

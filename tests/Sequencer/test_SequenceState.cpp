@@ -1,6 +1,7 @@
 #include "Sequencer/kv_SequenceState.h"
 
 #include "Assets/kv_ContentDesc.h"
+#include "Graphics/kv_RenderOutput.h"
 #include "Scene/kv_Scene.h"
 #include "Sequencer/kv_SeqeunceContentNull.h"
 #include "Sequencer/kv_Sequence.h"
@@ -56,6 +57,14 @@ namespace
         marker.m_dStart = dStart;
         marker.m_dLength = dLength;
         marker.m_bLetterbox = bLetterbox;
+    }
+
+    void SetLetterbox(CRenderOutput& output, bool bLetterbox)
+    {
+        if (bLetterbox)
+            output.UseLetterboxTechnique();
+        else
+            output.UsePresentTechnique();
     }
 
     // "A:B1,B2|B:N": each track's active blocks after the frame.
@@ -124,7 +133,7 @@ namespace
         const char* m_szEvents;   // the contents' starts and stops in this frame
         const char* m_szRendered; // the contents drawn in this frame
         const char* m_szSwitch;   // the letterbox call of this frame, if any
-        bool m_bLetterbox;
+        bool m_bLetterbox;        // the switch after the frame
         int m_iQuits;
     };
 
@@ -172,19 +181,33 @@ namespace
         ASSERT_EQ(m_Engine.m_pOpus->GetCurrentState(), &State());
         ASSERT_TRUE(m_Engine.m_Scene.IsSequencePlaying());
 
+        CRenderOutput& output = GetRenderOutput();
         for (const SFrameRow& row : FRAME_ROWS)
         {
             SCOPED_TRACE(row.m_szName);
             m_Events.clear();
             m_Rendered.clear();
-            m_Engine.m_Switch.m_strLastCall.clear();
+            // The switch is set against what the frame should do, so that the
+            // frame is seen to set it, or to leave it alone.
+            const std::string strCall = row.m_szSwitch;
+            const bool bPrevious = output.IsLetterbox();
+            const bool bProbe = strCall == "letterbox" ? false : strCall == "present" ? true : !bPrevious;
+            SetLetterbox(output, bProbe);
             RunFrameAt(row.m_dTime);
+            if (strCall.empty())
+            {
+                EXPECT_EQ(output.IsLetterbox(), bProbe) << "the frame switched the letterbox";
+                SetLetterbox(output, bPrevious);
+            }
+            else
+            {
+                EXPECT_EQ(output.IsLetterbox(), strCall == "letterbox");
+            }
             EXPECT_EQ(Join(m_Fired), row.m_szFired);
             EXPECT_EQ(ActiveBlocks(*m_pSequence), row.m_szActive);
             EXPECT_EQ(Join(m_Events), row.m_szEvents);
             EXPECT_EQ(Join(m_Rendered), row.m_szRendered);
-            EXPECT_EQ(m_Engine.m_Switch.m_strLastCall, row.m_szSwitch);
-            EXPECT_EQ(m_Engine.m_Switch.m_bLetterbox, row.m_bLetterbox);
+            EXPECT_EQ(output.IsLetterbox(), row.m_bLetterbox);
             EXPECT_EQ(CQuitRecorder::GetCount(), row.m_iQuits);
         }
         EXPECT_FALSE(m_Engine.m_Scene.IsSequencePlaying());
