@@ -195,20 +195,24 @@ namespace SequencerTest
 
     // The production, an engine around it whose clocks read the fakes (key 1
     // the counter, key 2 the music source), and a current scene. Frames run
-    // as the player runs them.
+    // as the player runs them. Tests assert EngineExists() before they use it.
     class CSequencerEngine
     {
     public:
         CSequencerEngine()
         {
             m_pOpus = Korvane::CreateOpus();
-            EXPECT_TRUE(Korvane::CreateEngine(m_pOpus, Korvane::SApplicationSettings()));
+            m_pOpus->SetCurrentScene(0, &m_Scene);
+            if (!Korvane::CreateEngine(m_pOpus, Korvane::SApplicationSettings()))
+            {
+                ADD_FAILURE() << "no engine";
+                return;
+            }
             Korvane::STimeSourceRegistry& registry = Korvane::GetTimeSourceRegistry();
             registry.Register(Korvane::TIME_SOURCE_KEY_SYSTEM, &m_Counter);
             registry.Register(Korvane::TIME_SOURCE_KEY_MUSIC, &m_Music);
             registry.SelectApplicationSource(Korvane::TIME_SOURCE_KEY_SYSTEM);
             registry.SelectSequenceSource(Korvane::TIME_SOURCE_KEY_SYSTEM);
-            m_pOpus->SetCurrentScene(0, &m_Scene);
         }
         ~CSequencerEngine()
         {
@@ -224,6 +228,8 @@ namespace SequencerTest
         // Clocks, then the current play state's update and render.
         void RunFrame()
         {
+            if (!Korvane::EngineExists())
+                return;
             Korvane::GetTimeSourceRegistry().Tick();
             Korvane::COpusState* pState = m_pOpus->GetCurrentState();
             const double dDelta = Korvane::GetEngine()->GetFrameDelta();

@@ -114,6 +114,7 @@ namespace
     {
         const SLaunchRow& row = GetParam();
         CSequencerEngine engine;
+        ASSERT_TRUE(EngineExists());
         CSequence* pSequence = new CSequence();
         pSequence->SetName("Main");
         pSequence->SetDuration(5.0);

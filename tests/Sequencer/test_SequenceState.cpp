@@ -86,6 +86,7 @@ namespace
     protected:
         void SetUp() override
         {
+            ASSERT_TRUE(EngineExists());
             m_Engine.m_Counter.m_dTime = ORIGIN;
             m_pSequence = new CSequence();
             m_pSequence->SetName("Main");
@@ -385,6 +386,7 @@ namespace
         {
             SCOPED_TRACE(dStart);
             CSequencerEngine engine;
+            ASSERT_TRUE(EngineExists());
             CQuitRecorder quits;
             CFakeSound* pMusic = new CFakeSound(10.0);
             engine.m_Scene.AddAsset(pMusic);
