@@ -39,44 +39,39 @@ namespace Korvane
             return static_cast<int16_t>(std::lrint(f));
         }
 
-        // The first packets of the stream's first logical bitstream, joined across
-        // segments and pages. Fewer than asked when the data ends or a page is broken.
+        // The first packets of the stream, joined across segments and pages, as the
+        // library reads them: it takes the pages in order, whatever stream they belong
+        // to, and on a page without segments reuses the lacing of the page before. So
+        // that what is checked here is what it reads, a page of another stream or one
+        // without segments ends the headers. Fewer than asked when the data ends or a
+        // page is broken.
         std::vector<std::vector<uint8_t>> ReadFirstPackets(const uint8_t* pData, size_t uiSize, size_t uiCount)
         {
             std::vector<std::vector<uint8_t>> packets(1);
             size_t uiPos = 0;
-            bool bHaveSerial = false;
-            uint32_t uiSerial = 0;
             while (packets.size() <= uiCount && uiSize - uiPos >= 27)
             {
                 const uint8_t* pPage = pData + uiPos;
                 if (pPage[0] != 'O' || pPage[1] != 'g' || pPage[2] != 'g' || pPage[3] != 'S')
                     break;
                 const size_t uiSegments = pPage[26];
-                if (uiSize - uiPos < 27 + uiSegments)
+                if (uiSegments == 0 || uiSize - uiPos < 27 + uiSegments)
+                    break;
+                if (uiPos != 0 && ReadLittleU32(pPage + 14) != ReadLittleU32(pData + 14))
                     break;
                 size_t uiBody = 0;
                 for (size_t i = 0; i < uiSegments; ++i)
                     uiBody += pPage[27 + i];
                 if (uiSize - uiPos - 27 - uiSegments < uiBody)
                     break;
-                const uint32_t uiPageSerial = ReadLittleU32(pPage + 14);
-                if (!bHaveSerial)
+                const uint8_t* pBody = pPage + 27 + uiSegments;
+                for (size_t i = 0; i < uiSegments && packets.size() <= uiCount; ++i)
                 {
-                    bHaveSerial = true;
-                    uiSerial = uiPageSerial;
-                }
-                if (uiPageSerial == uiSerial)
-                {
-                    const uint8_t* pBody = pPage + 27 + uiSegments;
-                    for (size_t i = 0; i < uiSegments && packets.size() <= uiCount; ++i)
-                    {
-                        const size_t uiLacing = pPage[27 + i];
-                        packets.back().insert(packets.back().end(), pBody, pBody + uiLacing);
-                        pBody += uiLacing;
-                        if (uiLacing < 255)
-                            packets.emplace_back(); // the packet ends here
-                    }
+                    const size_t uiLacing = pPage[27 + i];
+                    packets.back().insert(packets.back().end(), pBody, pBody + uiLacing);
+                    pBody += uiLacing;
+                    if (uiLacing < 255)
+                        packets.emplace_back(); // the packet ends here
                 }
                 uiPos += 27 + uiSegments + uiBody;
             }
@@ -116,6 +111,152 @@ namespace Korvane
             }
             return packet.size() - uiPos >= 1 && (packet[uiPos] & 1) != 0; // the framing bit
         }
+
+        // The bits of a header packet, least significant first. A read past the end
+        // fails and reads nothing.
+        class CPacketBits
+        {
+        public:
+            CPacketBits(const std::vector<uint8_t>& packet, size_t uiFirstByte)
+                : m_Packet(packet), m_ullPos(static_cast<uint64_t>(std::min(uiFirstByte, packet.size())) * 8)
+            {
+            }
+
+            uint64_t GetLeft() const { return static_cast<uint64_t>(m_Packet.size()) * 8 - m_ullPos; }
+
+            bool Read(uint32_t uiBits, uint32_t& uiValue) // at most 32
+            {
+                if (uiBits > GetLeft())
+                    return false;
+                uiValue = 0;
+                for (uint32_t i = 0; i < uiBits; ++i, ++m_ullPos)
+                    uiValue |= static_cast<uint32_t>((m_Packet[static_cast<size_t>(m_ullPos >> 3)] >> (m_ullPos & 7)) & 1) << i;
+                return true;
+            }
+
+            bool Skip(uint64_t ullBits)
+            {
+                if (ullBits > GetLeft())
+                    return false;
+                m_ullPos += ullBits;
+                return true;
+            }
+
+        private:
+            const std::vector<uint8_t>& m_Packet;
+            uint64_t m_ullPos;
+        };
+
+        // Bits needed to hold n (0 for 0).
+        uint32_t BitsFor(uint32_t n)
+        {
+            uint32_t uiBits = 0;
+            for (; n != 0; n >>= 1)
+                ++uiBits;
+            return uiBits;
+        }
+
+        // uiBase to the uiExponent, or uiCap + 1 when that is more than uiCap.
+        uint64_t PowerUpTo(uint64_t uiBase, uint32_t uiExponent, uint64_t uiCap)
+        {
+            uint64_t uiPower = 1;
+            for (uint32_t i = 0; i < uiExponent; ++i)
+            {
+                uiPower *= uiBase;
+                if (uiPower > uiCap)
+                    return uiCap + 1;
+            }
+            return uiPower;
+        }
+
+        // The multiplicand count of a lookup-1 book: the largest r with r^dimensions <=
+        // entries. Both at least 1.
+        uint32_t Lookup1Values(uint32_t uiEntries, uint32_t uiDimensions)
+        {
+            if (uiDimensions == 1)
+                return uiEntries;
+            uint32_t r = 1; // at most 4096 here, as entries < 2^24
+            while (PowerUpTo(r + 1, uiDimensions, uiEntries) <= uiEntries)
+                ++r;
+            return r;
+        }
+
+        // The codebooks of the setup header must describe what the packet holds. The
+        // library finds a lookup-1 book's multiplicand count in floats and casts powers of
+        // it to int, which is undefined once they leave int (a book of many dimensions, or
+        // none), and multiplies entries by dimensions in int for a lookup-2 book.
+        bool CodebooksAreSound(const std::vector<uint8_t>& packet)
+        {
+            static const uint8_t SIGNATURE[7] = {5, 'v', 'o', 'r', 'b', 'i', 's'};
+            if (packet.size() < 7 || !std::equal(SIGNATURE, SIGNATURE + 7, packet.begin()))
+                return false;
+            CPacketBits bits(packet, 7);
+            uint32_t uiBooks = 0;
+            if (!bits.Read(8, uiBooks))
+                return false;
+            for (uint32_t uiBook = 0; uiBook <= uiBooks; ++uiBook)
+            {
+                uint32_t uiSync = 0, uiDimensions = 0, uiEntries = 0, uiOrdered = 0;
+                if (!bits.Read(24, uiSync) || uiSync != 0x564342 || !bits.Read(16, uiDimensions) ||
+                    !bits.Read(24, uiEntries) || !bits.Read(1, uiOrdered))
+                    return false;
+                // A book without entries or dimensions codes nothing; the library divides by
+                // the dimensions when a residue uses one.
+                if (uiDimensions == 0 || uiEntries == 0)
+                    return false;
+
+                // The codeword lengths.
+                if (uiOrdered)
+                {
+                    uint32_t uiLength = 0;
+                    if (!bits.Read(5, uiLength))
+                        return false;
+                    for (uint32_t uiEntry = 0; uiEntry < uiEntries; ++uiLength)
+                    {
+                        uint32_t uiRun = 0;
+                        if (uiLength >= 31 || !bits.Read(BitsFor(uiEntries - uiEntry), uiRun) || uiRun > uiEntries - uiEntry)
+                            return false;
+                        uiEntry += uiRun;
+                    }
+                }
+                else
+                {
+                    uint32_t uiSparse = 0;
+                    if (!bits.Read(1, uiSparse))
+                        return false;
+                    if (!uiSparse && !bits.Skip(uint64_t(uiEntries) * 5))
+                        return false;
+                    for (uint32_t uiEntry = 0; uiSparse && uiEntry < uiEntries; ++uiEntry)
+                    {
+                        uint32_t uiPresent = 0;
+                        if (!bits.Read(1, uiPresent) || (uiPresent && !bits.Skip(5)))
+                            return false;
+                    }
+                }
+
+                // The vector lookup table.
+                uint32_t uiLookup = 0;
+                if (!bits.Read(4, uiLookup) || uiLookup > 2)
+                    return false;
+                if (uiLookup == 0)
+                    continue;
+                uint32_t uiValueBits = 0;
+                if (!bits.Skip(32 + 32) || !bits.Read(4, uiValueBits) || !bits.Skip(1))
+                    return false;
+                uint64_t ullValues = uint64_t(uiEntries) * uiDimensions;
+                if (uiLookup == 1)
+                {
+                    ullValues = Lookup1Values(uiEntries, uiDimensions);
+                    // The library's float guess may be one above the true count; the powers
+                    // it casts must still fit in int.
+                    if (PowerUpTo(ullValues + 2, uiDimensions, INT_MAX) > INT_MAX)
+                        return false;
+                }
+                if (ullValues > INT_MAX || !bits.Skip(ullValues * (uiValueBits + 1)))
+                    return false;
+            }
+            return true;
+        }
     }
 
     EAudioError DecodeVorbis(const uint8_t* pData, size_t uiSize, SDecodedAudio& out)
@@ -123,8 +264,8 @@ namespace Korvane
         out = SDecodedAudio();
         if (!pData || uiSize == 0 || uiSize > static_cast<size_t>(INT_MAX))
             return AUDIO_ERROR_FORMAT;
-        const std::vector<std::vector<uint8_t>> headers = ReadFirstPackets(pData, uiSize, 2);
-        if (headers.size() < 2 || !CommentHeaderIsSound(headers[1]))
+        const std::vector<std::vector<uint8_t>> headers = ReadFirstPackets(pData, uiSize, 3);
+        if (headers.size() < 3 || !CommentHeaderIsSound(headers[1]) || !CodebooksAreSound(headers[2]))
             return AUDIO_ERROR_FORMAT;
 
         // The decoder allocates everything out of an arena of ours: no allocation of its

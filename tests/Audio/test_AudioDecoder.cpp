@@ -251,3 +251,168 @@ TEST(AudioDecoderTest, VorbisCommentHeaderThatLiesIsRejected)
         EXPECT_EQ(DecodeAudio(bytes.data(), bytes.size(), audio), AUDIO_ERROR_FORMAT) << row.m_szName;
     }
 }
+
+namespace
+{
+    // Bits of a Vorbis header, least significant first, as the format packs them.
+    uint32_t GetBits(const std::vector<uint8_t>& bytes, size_t uiBit, uint32_t uiCount)
+    {
+        uint32_t uiValue = 0;
+        for (uint32_t i = 0; i < uiCount; ++i, ++uiBit)
+            uiValue |= static_cast<uint32_t>((bytes[uiBit / 8] >> (uiBit % 8)) & 1) << i;
+        return uiValue;
+    }
+
+    void SetBits(std::vector<uint8_t>& bytes, size_t uiBit, uint32_t uiCount, uint32_t uiValue)
+    {
+        for (uint32_t i = 0; i < uiCount; ++i, ++uiBit)
+        {
+            const uint8_t ucMask = static_cast<uint8_t>(1u << (uiBit % 8));
+            bytes[uiBit / 8] = static_cast<uint8_t>(((uiValue >> i) & 1) ? (bytes[uiBit / 8] | ucMask) : (bytes[uiBit / 8] & ~ucMask));
+        }
+    }
+
+    class CBitWriter
+    {
+    public:
+        explicit CBitWriter(std::vector<uint8_t> start) : m_Bytes(std::move(start)) {}
+        void Put(uint32_t uiValue, uint32_t uiCount)
+        {
+            for (uint32_t i = 0; i < uiCount; ++i, ++m_uiBit)
+            {
+                if (m_uiBit % 8 == 0)
+                    m_Bytes.push_back(0);
+                m_Bytes.back() = static_cast<uint8_t>(m_Bytes.back() | (((uiValue >> i) & 1) << (m_uiBit % 8)));
+            }
+        }
+        const std::vector<uint8_t>& Get() const { return m_Bytes; }
+
+    private:
+        std::vector<uint8_t> m_Bytes;
+        size_t m_uiBit = 0;
+    };
+
+    // One Ogg page. The decoder checks neither the CRC nor the page sequence.
+    std::vector<uint8_t> OggPage(uint8_t ucFlags, uint32_t uiSerial, const std::vector<uint8_t>& lacing,
+                                 const std::vector<uint8_t>& body)
+    {
+        std::vector<uint8_t> page = {'O', 'g', 'g', 'S', 0, ucFlags, 0, 0, 0, 0, 0, 0, 0, 0};
+        Put32(page, uiSerial);
+        Put32(page, 0); // sequence
+        Put32(page, 0); // CRC
+        page.push_back(static_cast<uint8_t>(lacing.size()));
+        page.insert(page.end(), lacing.begin(), lacing.end());
+        page.insert(page.end(), body.begin(), body.end());
+        return page;
+    }
+
+    // The packets laced into pages as a muxer does it: the first packet alone on the first page.
+    std::vector<uint8_t> OggStream(const std::vector<std::vector<uint8_t>>& packets)
+    {
+        std::vector<uint8_t> stream, lacing, body;
+        uint8_t ucFlags = 2; // first page
+        auto flush = [&] {
+            const std::vector<uint8_t> page = OggPage(ucFlags, 7, lacing, body);
+            stream.insert(stream.end(), page.begin(), page.end());
+            ucFlags = (lacing.back() == 255) ? 1 : 0; // the next page goes on with an open packet
+            lacing.clear();
+            body.clear();
+        };
+        for (size_t p = 0; p < packets.size(); ++p)
+        {
+            for (size_t uiAt = 0;;)
+            {
+                const size_t uiSegment = std::min<size_t>(255, packets[p].size() - uiAt);
+                lacing.push_back(static_cast<uint8_t>(uiSegment));
+                body.insert(body.end(), packets[p].begin() + uiAt, packets[p].begin() + uiAt + uiSegment);
+                uiAt += uiSegment;
+                if (lacing.size() == 255)
+                    flush();
+                if (uiSegment < 255)
+                    break;
+            }
+            if (p == 0 && !lacing.empty())
+                flush();
+        }
+        if (!lacing.empty())
+            flush();
+        return stream;
+    }
+
+    const std::vector<uint8_t> VORBIS_MONO_ID = {1,    'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 1, 0x44, 0xAC, 0, 0,
+                                                 0,    0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0xB8, 1};
+    const std::vector<uint8_t> VORBIS_EMPTY_COMMENT = {3, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 0, 0, 0, 0, 1};
+}
+
+// Codebooks of the setup header that the Vorbis library would read into undefined
+// arithmetic or division are refused before it sees them.
+TEST(AudioDecoderTest, VorbisSetupHeaderThatLiesIsRejected)
+{
+    const std::vector<uint8_t> original = ReadFixture("tone_1000_500.ogg");
+    const uint8_t signature[7] = {5, 'v', 'o', 'r', 'b', 'i', 's'};
+    const auto it = std::search(original.begin(), original.end(), signature, signature + 7);
+    ASSERT_NE(it, original.end());
+    // The fixture's 28th codebook: lookup type 1, 2 dimensions, 81 entries (one page holds the packet).
+    const size_t uiBookBit = static_cast<size_t>(it - original.begin()) * 8 + 19427;
+    ASSERT_EQ(GetBits(original, uiBookBit, 24), 0x564342u);
+    ASSERT_EQ(GetBits(original, uiBookBit + 24, 16), 2u);
+    ASSERT_EQ(GetBits(original, uiBookBit + 40, 24), 81u);
+    auto withBook = [&](uint32_t uiDimensions, uint32_t uiEntries) {
+        std::vector<uint8_t> bytes = original;
+        SetBits(bytes, uiBookBit + 24, 16, uiDimensions);
+        SetBits(bytes, uiBookBit + 40, 24, uiEntries);
+        return bytes;
+    };
+
+    // One sparse book of 2^23 entries (two of them coded) and 256 dimensions, lookup type 2:
+    // the value count, entries times dimensions, is 2^31.
+    CBitWriter setup({5, 'v', 'o', 'r', 'b', 'i', 's'});
+    setup.Put(0, 8); // one book
+    setup.Put(0x564342, 24);
+    setup.Put(256, 16);
+    setup.Put(1u << 23, 24);
+    setup.Put(0, 1); // not ordered
+    setup.Put(1, 1); // sparse
+    for (int i = 0; i < 2; ++i)
+    {
+        setup.Put(1, 1);
+        setup.Put(0, 5); // length 1
+    }
+    for (uint32_t i = 2; i < (1u << 23); ++i)
+        setup.Put(0, 1);
+    setup.Put(2, 4);
+    setup.Put(0, 32);
+    setup.Put(0, 32);
+    setup.Put(7, 4);
+    setup.Put(0, 1);
+    setup.Put(0, 32);
+
+    // A page of another stream between the first two, holding a comment header that lies.
+    const std::vector<uint8_t> lyingComment = {3, 'v', 'o', 'r', 'b', 'i', 's', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1};
+    uint32_t uiSerial = 0;
+    std::memcpy(&uiSerial, &original[14], 4);
+    const std::vector<uint8_t> foreignPage = OggPage(0, uiSerial + 1, {static_cast<uint8_t>(lyingComment.size())}, lyingComment);
+    ASSERT_EQ(original[58], 'O'); // the fixture's second page
+    std::vector<uint8_t> interleaved = original;
+    interleaved.insert(interleaved.begin() + 58, foreignPage.begin(), foreignPage.end());
+
+    struct SRow
+    {
+        const char* m_szName;
+        std::vector<uint8_t> m_Bytes;
+    };
+    const SRow rows[] = {
+        {"lookup-1 book of 1026 dimensions (found by fuzzing)", ReadFixture("vorbis_lookup1_book_of_1026_dimensions.ogg")},
+        {"lookup-1 book whose value count to its dimensions leaves int", withBook(31, 81)},
+        {"lookup-1 book without dimensions", withBook(0, 81)},
+        {"lookup-1 book without entries", withBook(2, 0)},
+        {"lookup-2 book whose value count leaves int", OggStream({VORBIS_MONO_ID, VORBIS_EMPTY_COMMENT, setup.Get()})},
+        {"header page of another stream", interleaved},
+    };
+    for (const SRow& row : rows)
+    {
+        SDecodedAudio audio;
+        EXPECT_EQ(DecodeAudio(row.m_Bytes.data(), row.m_Bytes.size(), audio), AUDIO_ERROR_FORMAT) << row.m_szName;
+        EXPECT_TRUE(audio.m_Samples.empty()) << row.m_szName;
+    }
+}
