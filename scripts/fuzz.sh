@@ -2,16 +2,23 @@
 # Builds the libFuzzer targets in fuzz/ natively with clang (ASan + UBSan) into
 # build/fuzz/, replays each target's seed corpus, then fuzzes each target for
 # the given number of seconds (default 20). Exits non-zero on any crash, leak,
-# sanitizer report or hang.
-#   scripts/fuzz.sh            short run (what the test command does)
-#   scripts/fuzz.sh 600        ten minutes per target
-# New inputs are kept in build/fuzz/work/<target>/, crashing inputs in
+# sanitizer report or hang. The second argument (or KV_FUZZ_SEED) fixes the
+# random seed, so that a run can be repeated; without one each run explores anew.
+#   scripts/fuzz.sh 10 1       short run with a fixed seed (what the test command does)
+#   scripts/fuzz.sh 600        ten minutes per target, random seed
+# New inputs are kept in build/fuzz/work/<target>/ (a seeded run's only until
+# the next seeded run, in build/fuzz/work-seeded/), crashing inputs in
 # fuzz/artifacts/ (replay one with build/fuzz/<target> <file>).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 seconds="${1:-20}"
+seed="${2:-${KV_FUZZ_SEED:-}}"
+seed_flag=()
+if [ -n "$seed" ]; then
+  seed_flag=(-seed="$seed")
+fi
 CXX="${CXX_FUZZ:-clang++}"
 out="$root/build/fuzz"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -Wno-ignored-attributes -Isrc -Ifuzz)
@@ -57,6 +64,11 @@ status=0
 for target in "${targets[@]}"; do
   corpus="$root/fuzz/corpus/$target"
   work="$out/work/$target"
+  if [ -n "$seed" ]; then
+    # A seeded run starts from the seed corpus alone, or earlier runs' finds would steer it.
+    work="$out/work-seeded/$target"
+    rm -rf "$work"
+  fi
   mkdir -p "$work" "$corpus"
   echo "fuzz: $target: replaying $(ls "$corpus" | wc -l) seed inputs"
   if ! "$out/$target" -runs=0 -timeout=10 "$corpus" >"$out/$target.replay.log" 2>&1; then
@@ -66,7 +78,7 @@ for target in "${targets[@]}"; do
     continue
   fi
   echo "fuzz: $target: fuzzing for ${seconds}s"
-  if ! "$out/$target" -max_total_time="$seconds" -timeout=10 -max_len=8192 -print_final_stats=1 \
+  if ! "$out/$target" "${seed_flag[@]}" -max_total_time="$seconds" -timeout=10 -max_len=8192 -print_final_stats=1 \
       -artifact_prefix="$root/fuzz/artifacts/$target-" "$work" "$corpus" >"$out/$target.log" 2>&1; then
     tail -n 60 "$out/$target.log" >&2
     echo "fuzz: $target: FAILED (input kept in fuzz/artifacts/)" >&2

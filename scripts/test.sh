@@ -11,7 +11,7 @@ status=0
 ctest --preset native -j "$(nproc)" || status=1
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
-  "$root/scripts/fuzz.sh" 10 || status=1
+  "$root/scripts/fuzz.sh" 10 1 || status=1
 fi
 
 # shellcheck source=display.sh
