@@ -135,6 +135,10 @@ void CApplication::DestroyCurrentScene()
     CScene* scene = opus ? opus->GetCurrentScene() : nullptr;
     if (!scene)
         return;
+    // The show may still be on (Escape, an Exit action): it stops while the
+    // scene's assets, its contents among them, still exist.
+    if (scene->IsSequencePlaying() && scene->GetSequenceState())
+        scene->GetSequenceState()->Finish();
     scene->Release();
     opus->SetCurrentScene(0, nullptr);
     delete scene;

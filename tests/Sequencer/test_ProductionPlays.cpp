@@ -1,5 +1,6 @@
 #include "Application/kv_Application.h"
 #include "Application/kv_Engine.h"
+#include "Application/kv_TimeSourceQpc.h"
 #include "Content/kv_Content.h"
 #include "Production/kv_Production.h"
 #include "Scene/kv_Scene.h"
@@ -104,9 +105,11 @@ namespace
         EXPECT_GE(dElapsed, row.m_dEndsAfter - 0.05);
         EXPECT_LT(dElapsed, row.m_dEndsAfter + 1.0);
 
+        // An Exit action leaves the show on: shutdown stops it, clock included.
         application.Shutdown();
         EXPECT_EQ(GetProduction(), nullptr);
         EXPECT_FALSE(EngineExists());
+        EXPECT_FALSE(GetTimeSourceQpc().IsRunning());
     }
 
     INSTANTIATE_TEST_SUITE_P(
@@ -191,5 +194,8 @@ namespace
         ASSERT_NE(pMusic, nullptr);
         EXPECT_EQ(pMusic->GetName(), "Music");
         EXPECT_EQ(pMusic, pOpus->GetCurrentScene()->FindSound("Music"));
+
+        application.Shutdown();
+        EXPECT_FALSE(GetTimeSourceQpc().IsRunning());
     }
 }
