@@ -205,7 +205,10 @@ namespace Korvane
                 if (uiDimensions == 0 || uiEntries == 0)
                     return false;
 
-                // The codeword lengths.
+                // The codeword lengths, stored less one. The library masks a codeword in
+                // int, which overflows for 31 bits (it refuses 32 itself); encoders stay
+                // far below.
+                constexpr uint32_t LONGEST_CODEWORD = 30;
                 if (uiOrdered)
                 {
                     uint32_t uiLength = 0;
@@ -214,7 +217,8 @@ namespace Korvane
                     for (uint32_t uiEntry = 0; uiEntry < uiEntries; ++uiLength)
                     {
                         uint32_t uiRun = 0;
-                        if (uiLength >= 31 || !bits.Read(BitsFor(uiEntries - uiEntry), uiRun) || uiRun > uiEntries - uiEntry)
+                        if (uiLength + 1 > LONGEST_CODEWORD || !bits.Read(BitsFor(uiEntries - uiEntry), uiRun) ||
+                            uiRun > uiEntries - uiEntry)
                             return false;
                         uiEntry += uiRun;
                     }
@@ -224,12 +228,11 @@ namespace Korvane
                     uint32_t uiSparse = 0;
                     if (!bits.Read(1, uiSparse))
                         return false;
-                    if (!uiSparse && !bits.Skip(uint64_t(uiEntries) * 5))
-                        return false;
-                    for (uint32_t uiEntry = 0; uiSparse && uiEntry < uiEntries; ++uiEntry)
+                    for (uint32_t uiEntry = 0; uiEntry < uiEntries; ++uiEntry)
                     {
-                        uint32_t uiPresent = 0;
-                        if (!bits.Read(1, uiPresent) || (uiPresent && !bits.Skip(5)))
+                        uint32_t uiPresent = 1, uiLength = 0;
+                        if ((uiSparse && !bits.Read(1, uiPresent)) || (uiPresent && !bits.Read(5, uiLength)) ||
+                            uiLength + 1 > LONGEST_CODEWORD)
                             return false;
                     }
                 }

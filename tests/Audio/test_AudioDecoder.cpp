@@ -404,6 +404,7 @@ TEST(AudioDecoderTest, VorbisSetupHeaderThatLiesIsRejected)
     const SRow rows[] = {
         {"lookup-1 book of 1026 dimensions (found by fuzzing)", ReadFixture("vorbis_lookup1_book_of_1026_dimensions.ogg")},
         {"lookup-1 book whose value count to its dimensions leaves int", withBook(31, 81)},
+        {"codeword of 31 bits (found by fuzzing)", ReadFixture("vorbis_codeword_of_31_bits.ogg")},
         {"lookup-1 book without dimensions", withBook(0, 81)},
         {"lookup-1 book without entries", withBook(2, 0)},
         {"lookup-2 book whose value count leaves int", OggStream({VORBIS_MONO_ID, VORBIS_EMPTY_COMMENT, setup.Get()})},
