@@ -2,60 +2,25 @@
 
 #include "Content/kv_Script.h"
 #include "Core/kv_InputStream.h"
+#include "support/kv_TestFiles.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
 
 namespace ContentTest
 {
+    using KorvaneTest::ReadBytes;
+    using KorvaneTest::U32;
+    using KorvaneTest::U64;
+
     // A unique folder in the temp directory, removed with its contents.
-    class CTempFolder
+    class CTempFolder : public KorvaneTest::CTempFolder
     {
     public:
-        CTempFolder()
-        {
-            static std::atomic<uint32_t> s_uiCounter{0};
-            const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-            m_Path = std::filesystem::temp_directory_path() /
-                     ("kv_content_" + std::to_string(ticks) + "_" + std::to_string(s_uiCounter++));
-            std::filesystem::create_directories(m_Path);
-        }
-        ~CTempFolder()
-        {
-            std::error_code error;
-            std::filesystem::remove_all(m_Path, error);
-        }
-        CTempFolder(const CTempFolder&) = delete;
-        CTempFolder& operator=(const CTempFolder&) = delete;
-
-        const std::filesystem::path& Get() const { return m_Path; }
-
-        // Writes the bytes exactly (binary) at a path relative to the folder.
-        std::filesystem::path Write(const std::string& relative, const std::string& bytes) const
-        {
-            const std::filesystem::path path = m_Path / relative;
-            std::filesystem::create_directories(path.parent_path());
-            std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-            stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            return path;
-        }
-
-    private:
-        std::filesystem::path m_Path;
+        CTempFolder() : KorvaneTest::CTempFolder("content") {}
     };
-
-    inline std::string ReadBytes(const std::filesystem::path& path)
-    {
-        std::ifstream stream(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    }
 
     // A stream over a file opened for binary reading.
     class CFileInput : public Korvane::IInputStream
@@ -75,22 +40,6 @@ namespace ContentTest
     private:
         FILE* m_pFile;
     };
-
-    inline std::string U32(uint32_t v)
-    {
-        std::string bytes(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            bytes[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        return bytes;
-    }
-
-    inline std::string U64(uint64_t v)
-    {
-        std::string bytes(8, '\0');
-        for (int i = 0; i < 8; ++i)
-            bytes[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        return bytes;
-    }
 
     // One line per entity: category "name" {key=value|...} with children
     // indented by two spaces, so a whole tree compares as one text.

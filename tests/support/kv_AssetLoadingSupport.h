@@ -8,44 +8,29 @@
 #include "Assets/kv_ContentDesc.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "support/kv_TestFiles.h"
 
-#include <atomic>
-#include <chrono>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 namespace AssetLoadingTest
 {
+    using KorvaneTest::MakePackage;
+    using KorvaneTest::PakEntries;
+    using KorvaneTest::U32;
+    using KorvaneTest::U64;
+
     // A unique folder in the temp directory, removed with its contents.
-    class CTempFolder
+    class CTempFolder : public KorvaneTest::CTempFolder
     {
     public:
-        CTempFolder()
-        {
-            static std::atomic<uint32_t> s_uiCounter{0};
-            const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-            m_Path = std::filesystem::temp_directory_path() /
-                     ("kv_assets_" + std::to_string(ticks) + "_" + std::to_string(s_uiCounter++));
-            std::filesystem::create_directories(m_Path);
-        }
-        ~CTempFolder()
-        {
-            std::error_code error;
-            std::filesystem::remove_all(m_Path, error);
-        }
-        CTempFolder(const CTempFolder&) = delete;
-        CTempFolder& operator=(const CTempFolder&) = delete;
+        CTempFolder() : KorvaneTest::CTempFolder("assets") {}
 
-        const std::filesystem::path& Get() const { return m_Path; }
         // The folder as the engine spells a root: its own text plus a separator.
-        std::string GetRoot() const { return m_Path.string() + "/"; }
+        std::string GetRoot() const { return Get().string() + "/"; }
 
         // The relative path uses '\' between folders, as content keys do.
         std::filesystem::path Write(const std::string& strRelative, const std::string& strBytes) const
@@ -54,53 +39,9 @@ namespace AssetLoadingTest
             for (char& c : strHost)
                 if (c == '\\')
                     c = '/';
-            const std::filesystem::path path = m_Path / std::filesystem::path(strHost);
-            std::filesystem::create_directories(path.parent_path());
-            std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-            stream.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
-            return path;
+            return KorvaneTest::CTempFolder::Write(strHost, strBytes);
         }
-
-    private:
-        std::filesystem::path m_Path;
     };
-
-    inline std::string U32(uint32_t v)
-    {
-        std::string bytes(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            bytes[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        return bytes;
-    }
-
-    inline std::string U64(uint64_t v)
-    {
-        std::string bytes(8, '\0');
-        for (int i = 0; i < 8; ++i)
-            bytes[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        return bytes;
-    }
-
-    using PakEntries = std::vector<std::pair<std::string, std::string>>;
-
-    // A "PAK0" package holding the entries (key, text) in order.
-    inline std::string MakePackage(const PakEntries& entries)
-    {
-        std::string strData;
-        std::string strDirectory;
-        const uint64_t ullDataStart = 20;
-        for (const auto& [strKey, strText] : entries)
-        {
-            const uint64_t ullOffset = ullDataStart + strData.size();
-            strData += strText;
-            strDirectory += U32(static_cast<uint32_t>(strKey.size())) + strKey;
-            strDirectory += U32(static_cast<uint32_t>(strKey.size())) + strKey;
-            strDirectory += U64(ullOffset) + U64(strText.size());
-        }
-        std::string strPackage = "PAK0" + U32(1) + U32(static_cast<uint32_t>(entries.size())) +
-                                 U64(ullDataStart + strData.size());
-        return strPackage + strData + strDirectory;
-    }
 
     // An asset of a given kind, named after the entity it was read from.
     class CTestAsset : public Korvane::CAsset

@@ -1,6 +1,7 @@
 #include "Graphics/Dx11/kv_BufferDx11.h"
 #include "Graphics/Dx11/kv_GraphicsDeviceDx11.h"
 #include "Graphics/kv_VertexFormat.h"
+#include "kv_Dx11TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,34 +23,9 @@ namespace
             m_Device.ReleaseNative();
         }
 
-        // The bytes of a buffer, read through a staging copy.
         std::vector<uint8_t> ReadBack(ID3D11Buffer* pBuffer)
         {
-            std::vector<uint8_t> bytes;
-            if (pBuffer == nullptr)
-                return bytes;
-            ID3D11Device* pDevice = m_Device.GetNativeDevice();
-            ID3D11DeviceContext* pContext = m_Device.GetNativeContext();
-            D3D11_BUFFER_DESC desc{};
-            pBuffer->GetDesc(&desc);
-            desc.Usage = D3D11_USAGE_STAGING;
-            desc.BindFlags = 0;
-            desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-            desc.MiscFlags = 0;
-            desc.StructureByteStride = 0;
-            ID3D11Buffer* pStaging = nullptr;
-            if (FAILED(pDevice->CreateBuffer(&desc, nullptr, &pStaging)))
-                return bytes;
-            pContext->CopyResource(pStaging, pBuffer);
-            D3D11_MAPPED_SUBRESOURCE mapped{};
-            if (SUCCEEDED(pContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &mapped)))
-            {
-                const uint8_t* pData = static_cast<const uint8_t*>(mapped.pData);
-                bytes.assign(pData, pData + desc.ByteWidth);
-                pContext->Unmap(pStaging, 0);
-            }
-            pStaging->Release();
-            return bytes;
+            return Dx11Test::ReadBack(m_Device.GetNativeDevice(), m_Device.GetNativeContext(), pBuffer);
         }
 
         template <class T>

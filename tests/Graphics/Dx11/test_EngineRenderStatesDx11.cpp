@@ -5,6 +5,7 @@
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsResources.h"
 #include "Platform/Windows/kv_MainWindowInfo.h"
+#include "kv_Dx11TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,35 +18,11 @@ namespace
     constexpr UINT WIDTH = 320;
     constexpr UINT HEIGHT = 200;
 
-    // A hidden borderless window standing in for the main window, so the engine
-    // gets its device and swap chain.
-    class CHiddenMainWindow
+    // Stands in for the main window, so the engine gets its device and swap chain.
+    class CHiddenMainWindow : public Dx11Test::CHiddenMainWindow
     {
     public:
-        CHiddenMainWindow() : m_Saved(GetMainWindowInfo())
-        {
-            WNDCLASSW windowClass{};
-            windowClass.lpfnWndProc = DefWindowProcW;
-            windowClass.hInstance = GetModuleHandleW(nullptr);
-            windowClass.lpszClassName = L"KvEngineStatesTest";
-            RegisterClassW(&windowClass);
-            m_hWnd = CreateWindowExW(0, L"KvEngineStatesTest", L"engine states", WS_POPUP, 0, 0, WIDTH, HEIGHT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-            GetMainWindowInfo().m_hWnd = m_hWnd;
-            GetMainWindowInfo().m_uiWidth = WIDTH;
-            GetMainWindowInfo().m_uiHeight = HEIGHT;
-            GetMainWindowInfo().m_bFullScreen = 0;
-        }
-        ~CHiddenMainWindow()
-        {
-            GetMainWindowInfo() = m_Saved;
-            if (m_hWnd != nullptr)
-                DestroyWindow(m_hWnd);
-        }
-        HWND Get() const { return m_hWnd; }
-
-    private:
-        SMainWindowInfo m_Saved;
-        HWND m_hWnd = nullptr;
+        CHiddenMainWindow() : Dx11Test::CHiddenMainWindow(L"KvEngineStatesTest", L"engine states", WIDTH, HEIGHT) {}
     };
 
     template <class TDx11State, class TState>

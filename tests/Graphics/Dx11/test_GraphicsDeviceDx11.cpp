@@ -6,6 +6,7 @@
 #include "Graphics/Dx11/kv_ViewportDx11.h"
 #include "Graphics/kv_TextureDesc.h"
 #include "Graphics/kv_VertexFormat.h"
+#include "kv_Dx11TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,56 +42,14 @@ namespace
         ID3D11Device* Native() const { return m_pDevice->GetNativeDevice(); }
         ID3D11DeviceContext* Context() const { return m_pDevice->GetNativeContext(); }
 
-        // The bytes of a buffer, read through a staging copy.
-        std::vector<uint8_t> ReadBack(ID3D11Buffer* pBuffer)
-        {
-            std::vector<uint8_t> bytes;
-            if (pBuffer == nullptr)
-                return bytes;
-            D3D11_BUFFER_DESC desc{};
-            pBuffer->GetDesc(&desc);
-            desc.Usage = D3D11_USAGE_STAGING;
-            desc.BindFlags = 0;
-            desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-            desc.MiscFlags = 0;
-            desc.StructureByteStride = 0;
-            ID3D11Buffer* pStaging = nullptr;
-            if (FAILED(Native()->CreateBuffer(&desc, nullptr, &pStaging)))
-                return bytes;
-            Context()->CopyResource(pStaging, pBuffer);
-            D3D11_MAPPED_SUBRESOURCE mapped{};
-            if (SUCCEEDED(Context()->Map(pStaging, 0, D3D11_MAP_READ, 0, &mapped)))
-            {
-                const uint8_t* pData = static_cast<const uint8_t*>(mapped.pData);
-                bytes.assign(pData, pData + desc.ByteWidth);
-                Context()->Unmap(pStaging, 0);
-            }
-            pStaging->Release();
-            return bytes;
-        }
+        std::vector<uint8_t> ReadBack(ID3D11Buffer* pBuffer) { return Dx11Test::ReadBack(Native(), Context(), pBuffer); }
 
-        // Texel (x, y) of a texture with 4-byte texels, read through a staging copy.
+        // Texel (x, y) of a texture with 4-byte texels.
         uint32_t ReadTexel(ID3D11Texture2D* pTexture, uint32_t x, uint32_t y)
         {
-            D3D11_TEXTURE2D_DESC desc{};
-            pTexture->GetDesc(&desc);
-            desc.Usage = D3D11_USAGE_STAGING;
-            desc.BindFlags = 0;
-            desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-            desc.MiscFlags = 0;
-            ID3D11Texture2D* pStaging = nullptr;
-            EXPECT_TRUE(SUCCEEDED(Native()->CreateTexture2D(&desc, nullptr, &pStaging)));
-            if (pStaging == nullptr)
-                return 0;
-            Context()->CopyResource(pStaging, pTexture);
-            uint32_t uiTexel = 0;
-            D3D11_MAPPED_SUBRESOURCE mapped{};
-            if (SUCCEEDED(Context()->Map(pStaging, 0, D3D11_MAP_READ, 0, &mapped)))
-            {
-                std::memcpy(&uiTexel, static_cast<const uint8_t*>(mapped.pData) + y * mapped.RowPitch + x * 4, 4);
-                Context()->Unmap(pStaging, 0);
-            }
-            pStaging->Release();
+            bool bStaged = false;
+            const uint32_t uiTexel = Dx11Test::ReadTexel(Native(), Context(), pTexture, x, y, &bStaged);
+            EXPECT_TRUE(bStaged);
             return uiTexel;
         }
 

@@ -8,12 +8,11 @@
 #include "Graphics/kv_RenderOutput.h"
 #include "Graphics/kv_SwapChain.h"
 #include "Platform/Windows/kv_MainWindowInfo.h"
+#include "kv_Dx11TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
-
-#include <cstring>
 
 using namespace Korvane;
 
@@ -27,35 +26,10 @@ namespace
     constexpr uint32_t OPAQUE_BLACK = 0xFF000000u;
     constexpr uint32_t BACKDROP = 0xFFCC6633u; // 0x3366CC, opaque
 
-    // A hidden borderless window standing in for the main window.
-    class CHiddenMainWindow
+    class CHiddenMainWindow : public Dx11Test::CHiddenMainWindow
     {
     public:
-        CHiddenMainWindow() : m_Saved(GetMainWindowInfo())
-        {
-            WNDCLASSW windowClass{};
-            windowClass.lpfnWndProc = DefWindowProcW;
-            windowClass.hInstance = GetModuleHandleW(nullptr);
-            windowClass.lpszClassName = L"KvRenderGraphTest";
-            RegisterClassW(&windowClass);
-            m_hWnd = CreateWindowExW(0, L"KvRenderGraphTest", L"render graph", WS_POPUP, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
-            GetMainWindowInfo().m_hWnd = m_hWnd;
-            GetMainWindowInfo().m_uiWidth = WINDOW_WIDTH;
-            GetMainWindowInfo().m_uiHeight = WINDOW_HEIGHT;
-            GetMainWindowInfo().m_bFullScreen = 0;
-        }
-        ~CHiddenMainWindow()
-        {
-            GetMainWindowInfo() = m_Saved;
-            if (m_hWnd != nullptr)
-                DestroyWindow(m_hWnd);
-        }
-        HWND Get() const { return m_hWnd; }
-
-    private:
-        SMainWindowInfo m_Saved;
-        HWND m_hWnd = nullptr;
+        CHiddenMainWindow() : Dx11Test::CHiddenMainWindow(L"KvRenderGraphTest", L"render graph", WINDOW_WIDTH, WINDOW_HEIGHT) {}
     };
 
     ID3D11Texture2D* NativeTexture(CTexture2D* pTexture)
@@ -63,33 +37,14 @@ namespace
         return pTexture != nullptr ? static_cast<CTexture2DDx11*>(pTexture)->GetNative() : nullptr;
     }
 
-    // The 32-bit texel (x, y) of a texture, through a staging copy; 0 when it
+    // The 32-bit texel (x, y) of a texture on the graphics device; 0 when it
     // cannot be read.
     uint32_t ReadTexel(ID3D11Texture2D* pTexture, uint32_t x, uint32_t y)
     {
         CGraphicsDeviceDx11* pDevice = GetGraphicsDeviceDx11();
-        if (pTexture == nullptr || pDevice == nullptr)
+        if (pDevice == nullptr)
             return 0;
-        D3D11_TEXTURE2D_DESC desc{};
-        pTexture->GetDesc(&desc);
-        desc.Usage = D3D11_USAGE_STAGING;
-        desc.BindFlags = 0;
-        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        desc.MiscFlags = 0;
-        ID3D11Texture2D* pStaging = nullptr;
-        if (FAILED(pDevice->GetNativeDevice()->CreateTexture2D(&desc, nullptr, &pStaging)))
-            return 0;
-        ID3D11DeviceContext* pContext = pDevice->GetNativeContext();
-        pContext->CopyResource(pStaging, pTexture);
-        uint32_t uiTexel = 0;
-        D3D11_MAPPED_SUBRESOURCE mapped{};
-        if (SUCCEEDED(pContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &mapped)))
-        {
-            std::memcpy(&uiTexel, static_cast<const uint8_t*>(mapped.pData) + y * mapped.RowPitch + x * 4, 4);
-            pContext->Unmap(pStaging, 0);
-        }
-        pStaging->Release();
-        return uiTexel;
+        return Dx11Test::ReadTexel(pDevice->GetNativeDevice(), pDevice->GetNativeContext(), pTexture, x, y);
     }
 
     // The device and the main window's swap chain on a hidden window, the
