@@ -1,26 +1,26 @@
 #include "Graphics/Dx11/kv_GraphicsDeviceDx11.h"
 #include "Graphics/Dx11/kv_SwapChainDXGI.h"
 #include "Graphics/kv_GraphicsBackend.h"
-#include "Graphics/kv_RenderOutput.h"
+#include "Graphics/kv_GraphicsDeviceOwner.h"
 
 namespace Korvane
 {
     namespace
     {
-        CGraphicsDeviceDx11* g_pDevice = nullptr;
-        // The render output whose swap chain the device made; it gives it back at teardown.
-        CRenderOutput* g_pRenderOutput = nullptr;
+        // The device and the render output whose swap chain it made; the output
+        // gives the chain back at teardown.
+        CGraphicsDeviceOwner g_Device;
     }
 
-    CGraphicsDeviceDx11* GetGraphicsDeviceDx11() { return g_pDevice; }
+    CGraphicsDeviceDx11* GetGraphicsDeviceDx11() { return static_cast<CGraphicsDeviceDx11*>(g_Device.Get()); }
 
-    CGraphicsDevice* GetGraphicsDevice() { return g_pDevice; }
+    CGraphicsDevice* GetGraphicsDevice() { return g_Device.Get(); }
 
     bool InitializeGraphicsBackend() { return true; }
 
     bool CreateGraphicsDevice(CRenderOutput* pRenderOutput)
     {
-        if (g_pDevice != nullptr)
+        if (g_Device.Get() != nullptr)
             return false;
         CGraphicsDeviceDx11* pDevice = new CGraphicsDeviceDx11();
         if (!pDevice->CreateD3DDevice())
@@ -28,43 +28,23 @@ namespace Korvane
             delete pDevice;
             return false;
         }
-        g_pDevice = pDevice;
-        if (pRenderOutput != nullptr)
-        {
-            if (!pRenderOutput->CreateSwapChain(pDevice->GetWindowHandle(), pDevice->GetWindowWidth(), pDevice->GetWindowHeight(), !pDevice->IsFullScreen()))
-            {
-                g_pDevice = nullptr;
-                delete pDevice;
-                return false;
-            }
-            g_pRenderOutput = pRenderOutput;
-        }
-        return true;
+        return g_Device.Adopt(pDevice, pRenderOutput, pDevice->GetWindowHandle(), pDevice->GetWindowWidth(), pDevice->GetWindowHeight(),
+                              !pDevice->IsFullScreen());
     }
 
-    void DestroyGraphicsDevice()
-    {
-        if (g_pDevice == nullptr)
-            return;
-        g_pDevice->ReleaseAll();
-        if (g_pRenderOutput != nullptr)
-            g_pRenderOutput->DestroySwapChain();
-        g_pRenderOutput = nullptr;
-        g_pDevice->ReleaseNative();
-        delete g_pDevice;
-        g_pDevice = nullptr;
-    }
+    void DestroyGraphicsDevice() { g_Device.Destroy(); }
 
     void FlushGraphicsDevice()
     {
-        if (g_pDevice != nullptr)
-            g_pDevice->ClearStateAndFlush();
+        if (CGraphicsDeviceDx11* pDevice = GetGraphicsDeviceDx11())
+            pDevice->ClearStateAndFlush();
     }
 
     CSwapChain* NewSwapChain(void* pWindowHandle, uint32_t /*uiWidth*/, uint32_t /*uiHeight*/, bool bWindowed)
     {
-        if (g_pDevice == nullptr)
+        CGraphicsDeviceDx11* pDevice = GetGraphicsDeviceDx11();
+        if (pDevice == nullptr)
             return nullptr;
-        return CSwapChainDXGI::Create(g_pDevice->GetNativeDevice(), static_cast<HWND>(pWindowHandle), 0, 0, g_pDevice->GetMultisampleQuality(), bWindowed);
+        return CSwapChainDXGI::Create(pDevice->GetNativeDevice(), static_cast<HWND>(pWindowHandle), 0, 0, pDevice->GetMultisampleQuality(), bWindowed);
     }
 }

@@ -1,6 +1,6 @@
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDeviceNull.h"
-#include "Graphics/kv_RenderOutput.h"
+#include "Graphics/kv_GraphicsDeviceOwner.h"
 
 // Without a GPU the engine runs on the null device: every creation succeeds,
 // nothing is drawn, and the one "window" is a fixed-size swap chain.
@@ -11,49 +11,27 @@ namespace Korvane
         constexpr uint32_t WINDOW_WIDTH = 1920;
         constexpr uint32_t WINDOW_HEIGHT = 1080;
 
-        CGraphicsDeviceNull* g_pDevice = nullptr;
-        CRenderOutput* g_pRenderOutput = nullptr;
+        CGraphicsDeviceOwner g_Device;
     }
 
-    CGraphicsDevice* GetGraphicsDevice() { return g_pDevice; }
+    CGraphicsDevice* GetGraphicsDevice() { return g_Device.Get(); }
 
     bool InitializeGraphicsBackend() { return true; }
 
     bool CreateGraphicsDevice(CRenderOutput* pRenderOutput)
     {
-        if (g_pDevice != nullptr)
+        if (g_Device.Get() != nullptr)
             return false;
-        g_pDevice = new CGraphicsDeviceNull();
-        if (pRenderOutput != nullptr)
-        {
-            if (!pRenderOutput->CreateSwapChain(nullptr, WINDOW_WIDTH, WINDOW_HEIGHT, true))
-            {
-                delete g_pDevice;
-                g_pDevice = nullptr;
-                return false;
-            }
-            g_pRenderOutput = pRenderOutput;
-        }
-        return true;
+        return g_Device.Adopt(new CGraphicsDeviceNull(), pRenderOutput, nullptr, WINDOW_WIDTH, WINDOW_HEIGHT, true);
     }
 
-    void DestroyGraphicsDevice()
-    {
-        if (g_pDevice == nullptr)
-            return;
-        g_pDevice->ReleaseAll();
-        if (g_pRenderOutput != nullptr)
-            g_pRenderOutput->DestroySwapChain();
-        g_pRenderOutput = nullptr;
-        delete g_pDevice;
-        g_pDevice = nullptr;
-    }
+    void DestroyGraphicsDevice() { g_Device.Destroy(); }
 
     void FlushGraphicsDevice() {}
 
     CSwapChain* NewSwapChain(void* /*pWindowHandle*/, uint32_t /*uiWidth*/, uint32_t /*uiHeight*/, bool /*bWindowed*/)
     {
-        if (g_pDevice == nullptr)
+        if (g_Device.Get() == nullptr)
             return nullptr;
         return new CSwapChainNull(WINDOW_WIDTH, WINDOW_HEIGHT);
     }
