@@ -48,7 +48,8 @@ namespace Korvane
     {
         std::vector<uint8_t> out;
         out.reserve(static_cast<size_t>(GetPackageSize()));
-        out.insert(out.end(), CPakReader::MAGIC, CPakReader::MAGIC + 4);
+        for (size_t i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(CPakReader::MAGIC[i]));
         PutUInt32(out, CPakReader::VERSION);
         PutUInt32(out, static_cast<uint32_t>(m_Entries.size()));
         PutUInt64(out, 0); // directory offset, patched below
