@@ -156,17 +156,17 @@ namespace Korvane
             return uiBits;
         }
 
-        // uiBase to the uiExponent, or uiCap + 1 when that is more than uiCap.
-        uint64_t PowerUpTo(uint64_t uiBase, uint32_t uiExponent, uint64_t uiCap)
+        // ullBase to the uiExponent, or ullCap + 1 when that is more than ullCap.
+        uint64_t PowerUpTo(uint64_t ullBase, uint32_t uiExponent, uint64_t ullCap)
         {
-            uint64_t uiPower = 1;
+            uint64_t ullPower = 1;
             for (uint32_t i = 0; i < uiExponent; ++i)
             {
-                uiPower *= uiBase;
-                if (uiPower > uiCap)
-                    return uiCap + 1;
+                ullPower *= ullBase;
+                if (ullPower > ullCap)
+                    return ullCap + 1;
             }
-            return uiPower;
+            return ullPower;
         }
 
         // The multiplicand count of a lookup-1 book: the largest r with r^dimensions <=
@@ -175,16 +175,17 @@ namespace Korvane
         {
             if (uiDimensions == 1)
                 return uiEntries;
-            uint32_t r = 1; // at most 4096 here, as entries < 2^24
-            while (PowerUpTo(r + 1, uiDimensions, uiEntries) <= uiEntries)
-                ++r;
-            return r;
+            uint32_t uiRoot = 1; // at most 4096 here, as entries < 2^24
+            while (PowerUpTo(uiRoot + 1, uiDimensions, uiEntries) <= uiEntries)
+                ++uiRoot;
+            return uiRoot;
         }
 
-        // The codebooks of the setup header must describe what the packet holds. The
-        // library finds a lookup-1 book's multiplicand count in floats and casts powers of
-        // it to int, which is undefined once they leave int (a book of many dimensions, or
-        // none), and multiplies entries by dimensions in int for a lookup-2 book.
+        // The codebooks of the setup header must be all there, and within what the
+        // library computes safely: it finds a lookup-1 book's multiplicand count in floats
+        // and casts powers of it to int (undefined once they leave int: a book of many
+        // dimensions, or none), multiplies entries by dimensions in int for a lookup-2
+        // book, and masks codewords in int.
         bool CodebooksAreSound(const std::vector<uint8_t>& packet)
         {
             static const uint8_t SIGNATURE[7] = {5, 'v', 'o', 'r', 'b', 'i', 's'};
