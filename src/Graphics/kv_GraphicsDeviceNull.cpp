@@ -214,6 +214,14 @@ namespace Korvane
         return pObject;
     }
 
+    template <class T, class TList>
+    T* CGraphicsDeviceNull::FileBuffer(T* pBuffer, TList& list, const char* szKind, const std::string& name)
+    {
+        pBuffer->SetName(name);
+        list.Add(pBuffer);
+        return Label(pBuffer, szKind, name);
+    }
+
     // --- Lifetime and frame targets ----------------------------------------------------------------------------
 
     void CGraphicsDeviceNull::ReleaseAll()
@@ -477,46 +485,31 @@ namespace Korvane
     CStructuredBufferGPU* CGraphicsDeviceNull::CreateStructuredBuffer(uint32_t uiStride, uint32_t uiCount, const std::string& name)
     {
         Record("CreateStructuredBuffer", uiStride, uiCount, name);
-        CStructuredBufferGPU* pBuffer = new CStructuredBufferNull(uiStride, uiCount);
-        pBuffer->SetName(name);
-        m_StructuredBuffers.Add(pBuffer);
-        return Label(pBuffer, "StructuredBuffer", name);
+        return FileBuffer<CStructuredBufferGPU>(new CStructuredBufferNull(uiStride, uiCount), m_StructuredBuffers, "StructuredBuffer", name);
     }
 
     CInstanceBufferGPU* CGraphicsDeviceNull::CreateInstanceBuffer(uint32_t uiStride, uint32_t uiCount, const SBufferDesc& desc, const std::string& name)
     {
         Record("CreateInstanceBuffer", uiStride, uiCount, name);
-        CInstanceBufferGPU* pBuffer = new CInstanceBufferNull(uiStride, uiCount, desc);
-        pBuffer->SetName(name);
-        m_InstanceBuffers.Add(pBuffer);
-        return Label(pBuffer, "InstanceBuffer", name);
+        return FileBuffer<CInstanceBufferGPU>(new CInstanceBufferNull(uiStride, uiCount, desc), m_InstanceBuffers, "InstanceBuffer", name);
     }
 
     CVertexBufferGPU* CGraphicsDeviceNull::CreateVertexBuffer(int32_t iFormat, uint32_t uiCount, const std::string& name)
     {
         Record("CreateVertexBuffer", iFormat, uiCount, name);
-        CVertexBufferGPU* pBuffer = new CVertexBufferNull(iFormat, uiCount);
-        pBuffer->SetName(name);
-        m_VertexBuffers.Add(pBuffer);
-        return Label(pBuffer, "VertexBuffer", name);
+        return FileBuffer<CVertexBufferGPU>(new CVertexBufferNull(iFormat, uiCount), m_VertexBuffers, "VertexBuffer", name);
     }
 
     CVertexBufferGPU* CGraphicsDeviceNull::CreateVertexBuffer(int32_t iFormat, uint32_t uiCount, const SBufferDesc& desc, const std::string& name)
     {
         Record("CreateVertexBuffer", iFormat, uiCount, name);
-        CVertexBufferGPU* pBuffer = new CVertexBufferNull(iFormat, uiCount, desc);
-        pBuffer->SetName(name);
-        m_VertexBuffers.Add(pBuffer);
-        return Label(pBuffer, "VertexBuffer", name);
+        return FileBuffer<CVertexBufferGPU>(new CVertexBufferNull(iFormat, uiCount, desc), m_VertexBuffers, "VertexBuffer", name);
     }
 
     CIndexBufferGPU* CGraphicsDeviceNull::CreateIndexBuffer(uint32_t uiCount, const std::string& name)
     {
         Record("CreateIndexBuffer", uiCount, name);
-        CIndexBufferGPU* pBuffer = new CIndexBufferNull(4u, uiCount);
-        pBuffer->SetName(name);
-        m_IndexBuffers.Add(pBuffer);
-        return Label(pBuffer, "IndexBuffer", name);
+        return FileBuffer<CIndexBufferGPU>(new CIndexBufferNull(4u, uiCount), m_IndexBuffers, "IndexBuffer", name);
     }
 
     CShaderResourceView* CGraphicsDeviceNull::CreateShaderResourceView(CTexture2D* pTexture, int32_t iFormat)

@@ -132,6 +132,9 @@ namespace Korvane
         // Labels an object for the record: its kind, then its name or a serial.
         template <class T>
         T* Label(T* pObject, const char* szKind, const std::string& name = std::string());
+        // Names a new buffer, files it in the list that owns it and labels it.
+        template <class T, class TList>
+        T* FileBuffer(T* pBuffer, TList& list, const char* szKind, const std::string& name);
 
         std::vector<std::string>* m_pCalls = nullptr;
         std::unordered_map<const void*, std::string> m_Labels;

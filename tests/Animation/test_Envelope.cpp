@@ -27,38 +27,38 @@ struct SKeySpec
     float m_fC = 0.0f; // TCB: bias
 };
 
-CKey* MakeKey(const SKeySpec& spec)
+CKey* MakeKey(const SKeySpec& key)
 {
     CKey* pKey = nullptr;
-    switch (spec.m_iType)
+    switch (key.m_iType)
     {
     case KEY_TYPE_HERMITE:
     case KEY_TYPE_BEZIER1:
     case KEY_TYPE_BEZIER2:
     {
-        CKeyTangents* pTangents = spec.m_iType == KEY_TYPE_HERMITE ? static_cast<CKeyTangents*>(new CKeyHermite())
-                                  : spec.m_iType == KEY_TYPE_BEZIER1 ? static_cast<CKeyTangents*>(new CKeyBezier1())
+        CKeyTangents* pTangents = key.m_iType == KEY_TYPE_HERMITE ? static_cast<CKeyTangents*>(new CKeyHermite())
+                                  : key.m_iType == KEY_TYPE_BEZIER1 ? static_cast<CKeyTangents*>(new CKeyBezier1())
                                                                      : static_cast<CKeyTangents*>(new CKeyBezier2());
-        pTangents->SetIncomingTangent(spec.m_fA);
-        pTangents->SetOutgoingTangent(spec.m_fB);
+        pTangents->SetIncomingTangent(key.m_fA);
+        pTangents->SetOutgoingTangent(key.m_fB);
         pKey = pTangents;
         break;
     }
     case KEY_TYPE_TCB:
     {
         auto* pTCB = new CKeyTCB();
-        pTCB->SetTension(spec.m_fA);
-        pTCB->SetContinuity(spec.m_fB);
-        pTCB->SetBias(spec.m_fC);
+        pTCB->SetTension(key.m_fA);
+        pTCB->SetContinuity(key.m_fB);
+        pTCB->SetBias(key.m_fC);
         pKey = pTCB;
         break;
     }
     default:
-        pKey = new CKey(spec.m_iType, 0.0, 0.0f);
+        pKey = new CKey(key.m_iType, 0.0, 0.0f);
         break;
     }
-    pKey->SetTime(spec.m_dTime);
-    pKey->SetValue(spec.m_fValue);
+    pKey->SetTime(key.m_dTime);
+    pKey->SetValue(key.m_fValue);
     return pKey;
 }
 

@@ -102,10 +102,10 @@ TEST_P(TreeBuild, LinksNodesByChildNames)
 {
     const STreeCase& row = GetParam();
     CTree tree;
-    for (const SNodeSpec& spec : row.nodes)
+    for (const SNodeSpec& node : row.nodes)
     {
-        CTreeNode* pNode = new CTreeNode(spec.name, false);
-        for (const std::string& child : spec.children)
+        CTreeNode* pNode = new CTreeNode(node.name, false);
+        for (const std::string& child : node.children)
             pNode->AddChildName(child);
         tree.AddNode(pNode);
     }
@@ -178,10 +178,10 @@ TEST_P(TreeOwnership, DeleteAllNodesDeletesEveryNodeExactlyOnce)
     SCountedNode::s_iAlive = 0;
     {
         CTree tree;
-        for (const SNodeSpec& spec : row.nodes)
+        for (const SNodeSpec& node : row.nodes)
         {
-            SCountedNode* pNode = new SCountedNode(spec.name, row.bOwnsChildren);
-            for (const std::string& child : spec.children)
+            SCountedNode* pNode = new SCountedNode(node.name, row.bOwnsChildren);
+            for (const std::string& child : node.children)
                 pNode->AddChildName(child);
             tree.AddNode(pNode);
         }
