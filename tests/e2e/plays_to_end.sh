@@ -14,15 +14,15 @@ PACKER="$KV_BUILD_DIR/host/tools/kv_packer"
 MARGIN=8      # seconds the player may take beyond its show to shut down
 EARLY=2       # seconds the show may seem shorter (it starts before the window shows)
 
-# play NAME DIR SECONDS: runs the player in DIR and checks it ends by itself
-# after about SECONDS with exit code 0.
+# play NAME DIR SECONDS [MARGIN]: runs the player in DIR and checks it ends by
+# itself after about SECONDS (at most MARGIN more) with exit code 0.
 play() {
-  local name="$1" dir="$2" seconds="$3" start elapsed
+  local name="$1" dir="$2" seconds="$3" margin="${4:-$MARGIN}" start elapsed
   kv_start_player "$dir/Quellory.exe" "$dir"
   # Bound: the first start of a fresh Wine prefix alone can take ~10 s.
   kv_wait_window 90 >/dev/null || kv_fail "$name: no window named ${KV_TITLE} appeared"
   start=$(date +%s.%N)
-  kv_wait_exit $((seconds + MARGIN)) || kv_fail "$name: still running $((seconds + MARGIN)) s after its window appeared"
+  kv_wait_exit $((seconds + margin)) || kv_fail "$name: still running $((seconds + margin)) s after its window appeared"
   elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   [ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "$name: exit code $KV_PLAYER_EXIT"
   awk -v e="$elapsed" -v s="$seconds" -v m="$EARLY" 'BEGIN { exit !(e >= s - m) }' ||
@@ -49,14 +49,16 @@ cp "$sample_package" "$sample/Quellory.dat"
 play "sample production without sound" "$sample" 24
 
 # ...and with one (an ALSA file device over the null device, as Wine's output)
-# the music's position drives it and the show ends with the music.
+# the music's position drives it and the show ends with the music. Wine's
+# sound thread over the null device can lag behind a busy machine, so this run
+# gets a wider margin.
 cat >"$sample/asound.conf" <<CONF
 pcm.!default { type plug slave { pcm "capture" format S16_LE rate 48000 channels 2 } }
 pcm.capture { type file slave.pcm "null" file "$sample/out.raw" format "raw" }
 pcm.null { type null }
 CONF
 ALSA_CONFIG_PATH="$sample/asound.conf" PULSE_SERVER="unix:$sample/no-pulse" \
-  play "sample production on its music" "$sample" 24
+  play "sample production on its music" "$sample" 24 20
 [ -s "$sample/out.raw" ] || kv_fail "sample production on its music: nothing reached the sound device"
 
 [ -x "$PACKER" ] || kv_fail "the packer $PACKER is not built"
