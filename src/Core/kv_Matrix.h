@@ -14,47 +14,13 @@
 #include "Core/kv_Vector3.h"
 
 #include <cmath>
-#include <type_traits>
-
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
-#define KV_MATH_SSE 1
-#endif
 
 namespace Korvane
 {
-#if KV_MATH_SSE
-    namespace MatrixDetail
-    {
-        // Four broadcast-multiply-adds per row: the one routine run often enough (every object, every frame,
-        // for the world-view-projection and the transform stack) for the vector unit to pay. The sums are
-        // taken in the same order as the scalar path, so both give the same bits.
-        inline SFloat4x4 MultiplySse(const SFloat4x4& a, const SFloat4x4& b)
-        {
-            const __m128 b0 = _mm_loadu_ps(b.m[0]);
-            const __m128 b1 = _mm_loadu_ps(b.m[1]);
-            const __m128 b2 = _mm_loadu_ps(b.m[2]);
-            const __m128 b3 = _mm_loadu_ps(b.m[3]);
-            SFloat4x4 result;
-            for (int i = 0; i < 4; ++i)
-            {
-                __m128 row = _mm_mul_ps(_mm_set1_ps(a.m[i][0]), b0);
-                row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][1]), b1));
-                row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][2]), b2));
-                row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][3]), b3));
-                _mm_storeu_ps(result.m[i], row);
-            }
-            return result;
-        }
-    }
-#endif
-
+    // Each result row is a sum of b's rows weighted by a's row, four contiguous floats at a time: g++ turns this
+    // into broadcast-multiply-adds on the vector unit by itself (hand-written SSE measured no faster).
     constexpr SFloat4x4 MatrixMultiply(const SFloat4x4& a, const SFloat4x4& b)
     {
-#if KV_MATH_SSE
-        if (!std::is_constant_evaluated())
-            return MatrixDetail::MultiplySse(a, b);
-#endif
         SFloat4x4 result;
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)

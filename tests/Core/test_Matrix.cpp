@@ -69,9 +69,9 @@ TEST(Matrix, MultiplyByHand)
     }
 }
 
-TEST(Matrix, VectorAndScalarProductsGiveTheSameBits)
+TEST(Matrix, RunTimeAndCompileTimeProductsGiveTheSameBits)
 {
-    // A constant expression takes the scalar path; at run time the vector unit does the work.
+    // At run time the compiler's vectorised loop does the work; it must sum in the same order.
     constexpr SFloat4x4 kScalar = MatrixMultiply(Rows({0.1f, -2.3f, 4.7f, 1e-3f, 3.3f, 0.7f, -0.01f, 9.5f, 1.1f,
                                                        2.2f, 3.3f, 4.4f, -5.5f, 6.6f, -7.7f, 8.8f}),
                                                  Rows({1.7f, 0.3f, -0.9f, 2.5f, -3.1f, 0.01f, 7.7f, 0.6f, 0.2f,
@@ -410,8 +410,8 @@ TEST(Matrix, PerspectiveDepthTermsAreExact)
     {
         for (int j = 0; j < 4; ++j)
         {
-            if (!(i == j && i < 3) && !(i == 2 && j == 3) && !(i == 3 && j == 2))
-                EXPECT_EQ(projection.m[i][j], 0.0f) << "[" << i << "][" << j << "]";
+            const bool bZeroByDesign = !(i == j && i < 3) && !(i == 2 && j == 3) && !(i == 3 && j == 2);
+            EXPECT_TRUE(!bZeroByDesign || projection.m[i][j] == 0.0f) << "[" << i << "][" << j << "]";
         }
     }
 }
