@@ -50,7 +50,7 @@ namespace Korvane
     {
     public:
         // The layout code is kept for the record; nothing reads it.
-        explicit CGeometry(int iVertexLayout, int iTopology = 4);
+        explicit CGeometry(int iVertexLayout, int iTopology = 4 /* triangle list */);
         ~CGeometry() override;
 
         CGeometry(const CGeometry&) = delete;

@@ -3,7 +3,6 @@
 #include "Assets/kv_AssetsManager.h"
 #include "Assets/kv_Geometry.h"
 #include "Core/kv_Message.h"
-#include "Graphics/kv_GraphicsDevice.h"
 #include "Graphics/kv_IndexBuffer.h"
 #include "Graphics/kv_VertexBuffer.h"
 
