@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ struct SShapeCase
     float m_fTolerance;
     std::vector<SVertexCheck> m_Vertices;
 };
+
+void PrintTo(const SShapeCase& row, std::ostream* pStream)
+{
+    *pStream << row.m_szRow;
+}
 
 // clang-format off
 const SShapeCase SHAPE_CASES[] = {
