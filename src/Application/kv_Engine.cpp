@@ -3,6 +3,8 @@
 #include "Application/kv_ApplicationSettings.h"
 #include "Application/kv_EngineContext.h"
 #include "Application/kv_TimeSourceQpc.h"
+#include "Assets/kv_Geometry.h"
+#include "Assets/kv_GeometryBuilders.h"
 #include "Audio/kv_Audio.h"
 #include "Audio/kv_TimeSourceBass.h"
 #include "Content/kv_Content.h"
@@ -72,13 +74,49 @@ constexpr SDefaultRenderState DEFAULT_RENDER_STATES[] = {
 };
 // clang-format on
 
+// The quads every production can draw with, in the order they are made and
+// deleted.
+struct SBuiltInQuad
+{
+    CGeometry* (*m_pfnCreate)();
+    void (SBuiltInResources::*m_pfnSet)(CGeometry*);
+};
+
+constexpr SBuiltInQuad BUILT_IN_QUADS[] = {
+    {&CreateScreenAlignedQuadGeometry, &SBuiltInResources::SetScreenAlignedQuad},
+    {&CreateSpriteQuadGeometry, &SBuiltInResources::SetSpriteQuad},
+    {&CreateBillboardQuadGeometry, &SBuiltInResources::SetBillboardQuad},
+    {&CreateImageQuadGeometry, &SBuiltInResources::SetImageQuad},
+};
+
+void ReplaceQuad(CGeometry*& slot, CGeometry* quad)
+{
+    if (slot != quad)
+        delete slot;
+    slot = quad;
+}
+
 } // namespace
+
+void SBuiltInResources::SetScreenAlignedQuad(CGeometry* quad) { ReplaceQuad(m_pScreenAlignedQuad, quad); }
+void SBuiltInResources::SetSpriteQuad(CGeometry* quad) { ReplaceQuad(m_pSpriteQuad, quad); }
+void SBuiltInResources::SetBillboardQuad(CGeometry* quad) { ReplaceQuad(m_pBillboardQuad, quad); }
+void SBuiltInResources::SetImageQuad(CGeometry* quad) { ReplaceQuad(m_pImageQuad, quad); }
+
+void SBuiltInResources::DeleteQuads()
+{
+    for (const SBuiltInQuad& quad : BUILT_IN_QUADS)
+        (this->*quad.m_pfnSet)(nullptr);
+}
 
 CEngine::CEngine(const SEngineSettings& settings, COpus* opus) : m_Settings(settings), m_pOpus(opus)
 {
 }
 
-CEngine::~CEngine() = default;
+CEngine::~CEngine()
+{
+    m_BuiltIns.DeleteQuads();
+}
 
 bool CEngine::InitGraphics(const SApplicationSettings& settings)
 {
@@ -113,15 +151,19 @@ void CEngine::CreateDefaultRenderResources()
             break;
         }
     }
-    // The built-in quads ("ScreenAlignedQuad", "SpriteQuad", "BillboardQuad",
-    // "ImageQuad2") follow here once the geometry builders exist.
+    for (const SBuiltInQuad& quad : BUILT_IN_QUADS)
+    {
+        CGeometry* geometry = quad.m_pfnCreate();
+        if (geometry)
+            geometry->UploadToGPU(device);
+        (m_BuiltIns.*quad.m_pfnSet)(geometry);
+    }
 }
 
 void CEngine::ReleaseBuiltIns()
 {
     m_DeviceChildren.ReleaseAll();
-    // The built-in quads are deleted here once they exist, in the order they
-    // were made.
+    m_BuiltIns.DeleteQuads();
 }
 
 void CEngine::ReleaseGraphics()

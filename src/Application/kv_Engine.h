@@ -25,6 +25,14 @@ struct SBuiltInResources
     CTechniqueState* m_pBillboardInstancedTechnique = nullptr;
     CTechniqueState* m_pSpriteTechnique = nullptr;
 
+    // Each setter deletes the quad it replaces.
+    void SetScreenAlignedQuad(CGeometry* quad);
+    void SetSpriteQuad(CGeometry* quad);
+    void SetBillboardQuad(CGeometry* quad);
+    void SetImageQuad(CGeometry* quad);
+    // Deletes the four quads, in the order they are made, and clears them.
+    void DeleteQuads();
+
     CGeometry* GetScreenAlignedQuad() const { return m_pScreenAlignedQuad; }
     CGeometry* GetSpriteQuad() const { return m_pSpriteQuad; }
     CGeometry* GetBillboardQuad() const { return m_pBillboardQuad; }
@@ -70,9 +78,11 @@ public:
 
 private:
     // The default sampler and the named blend, depth-stencil and rasterizer
-    // presets, made through the device into the registry.
+    // presets, made through the device into the registry, then the built-in
+    // quads, uploaded.
     void CreateDefaultRenderResources();
-    // Everything the registry holds; the device itself goes afterwards.
+    // Everything the registry holds and the built-in quads; the device itself
+    // (with the quads' GPU buffers) goes afterwards.
     void ReleaseBuiltIns();
 
     SEngineSettings m_Settings;

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "Assets/kv_Geometry.h"
 #include "Core/kv_String.h"
 
 namespace Korvane
@@ -43,6 +44,20 @@ namespace Korvane
             }
             list.Clear();
         }
+
+        void TakeOutTreeOutputs(const CArrayPtr<CAsset>& trees, CArrayPtr<CAsset>& geometries)
+        {
+            for (CAsset* pTree : trees)
+            {
+                const auto* pSource = dynamic_cast<const IGeometryTreeOutput*>(pTree);
+                const CAsset* pOutput = pSource != nullptr ? pSource->GetOutput() : nullptr;
+                if (pOutput == nullptr)
+                    continue;
+                for (uint32_t i = geometries.GetCount(); i-- > 0;)
+                    if (geometries.Get(i) == pOutput)
+                        geometries.RemoveAt(i);
+            }
+        }
     }
 
     CAssetsManager::CAssetsManager(int iNodeKind)
@@ -64,9 +79,10 @@ namespace Korvane
         DeleteListed(m_Sounds, deleted);
         DeleteListed(m_AnimationPlaybackStates, deleted);
         DeleteListed(m_Animations, deleted);
-        // A geometry tree owns its output geometry, which is also filed in the
-        // geometry list; the geometry-tree class must take each tree's output out
-        // of m_Geometries here before the geometries go.
+        // A geometry tree owns its output geometry, which GEOMETRY scripts also
+        // file in the geometry list (once per script that names the tree): the
+        // tree deletes it.
+        TakeOutTreeOutputs(m_GeometryTrees, m_Geometries);
         DeleteListed(m_Geometries, deleted);
         DeleteListed(m_GeometryTrees, deleted);
         DeleteListed(m_TextureTrees, deleted);
