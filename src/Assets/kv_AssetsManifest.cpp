@@ -9,6 +9,8 @@
 #include "Content/kv_ContentScript.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
+#include "Core/kv_Path.h"
 #include "Core/kv_String.h"
 #include "Scene/kv_EngineNode.h"
 
@@ -220,8 +222,16 @@ namespace Korvane
             // would point outside the node.
             if (pKind->m_eBase == SManifestKind::BASE_NODE && !bNodeNameUsable)
                 continue;
-            const SManifestEntryLocation location = GetManifestEntryLocation(
-                *pKind, pEntity->GetPropertyValue(i), pNode->GetName(), strLooseAssetsFolder, strNodeFolder);
+            const std::string strName = pEntity->GetPropertyValue(i);
+            // A package key cannot reach outside the package; a loose path can.
+            if (pPakReader == nullptr && !IsSafeRelativeName(strName))
+            {
+                SetLastMessage("Can't load %s \"%s\" of %s: the name is empty or leaves the content folder", pKind->m_szKind,
+                               strName.c_str(), script.GetFileName().c_str());
+                continue;
+            }
+            const SManifestEntryLocation location =
+                GetManifestEntryLocation(*pKind, strName, pNode->GetName(), strLooseAssetsFolder, strNodeFolder);
             CNamed* pItem = LoadManifestAsset(*pKind, location.m_strLoosePath, location.m_strKey, pPakReader, pNode, pDesc);
             if (pItem == nullptr)
                 continue;

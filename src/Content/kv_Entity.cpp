@@ -1,9 +1,9 @@
 #include "Content/kv_Entity.h"
 
 #include "Core/kv_DumpWriter.h"
+#include "Core/kv_Number.h"
 #include "Core/kv_String.h"
 
-#include <cstdlib>
 
 namespace Korvane
 {
@@ -159,25 +159,25 @@ namespace Korvane
     int CEntity::GetPropertyValueAsInt(const std::string& strKey) const
     {
         const CProperty* pProperty = FindProperty(strKey);
-        return pProperty != nullptr ? std::atoi(pProperty->GetValueRef().c_str()) : MISSING_INT;
+        return pProperty != nullptr ? ParseInt(pProperty->GetValueRef()) : MISSING_INT;
     }
 
     uint32_t CEntity::GetPropertyValueAsUInt(const std::string& strKey) const
     {
         const CProperty* pProperty = FindProperty(strKey);
-        return pProperty != nullptr ? static_cast<uint32_t>(std::atoi(pProperty->GetValueRef().c_str())) : MISSING_UINT;
+        return pProperty != nullptr ? static_cast<uint32_t>(ParseInt(pProperty->GetValueRef())) : MISSING_UINT;
     }
 
     float CEntity::GetPropertyValueAsFloat(const std::string& strKey) const
     {
         const CProperty* pProperty = FindProperty(strKey);
-        return pProperty != nullptr ? static_cast<float>(std::atof(pProperty->GetValueRef().c_str())) : MISSING_FLOAT;
+        return pProperty != nullptr ? ParseFloat(pProperty->GetValueRef()) : MISSING_FLOAT;
     }
 
     double CEntity::GetPropertyValueAsDouble(const std::string& strKey) const
     {
         const CProperty* pProperty = FindProperty(strKey);
-        return pProperty != nullptr ? std::atof(pProperty->GetValueRef().c_str()) : MISSING_DOUBLE;
+        return pProperty != nullptr ? ParseDouble(pProperty->GetValueRef()) : MISSING_DOUBLE;
     }
 
     SFloat2 CEntity::GetPropertyValueAsFloat2(const std::string& strKey) const
@@ -211,7 +211,7 @@ namespace Korvane
         if (pProperty == nullptr)
             return values;
         for (const std::string& strToken : pProperty->GetValueTokens())
-            values.push_back(std::atoi(strToken.c_str()));
+            values.push_back(ParseInt(strToken));
         return values;
     }
 

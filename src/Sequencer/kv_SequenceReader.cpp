@@ -9,6 +9,7 @@
 #include "Audio/kv_Sound.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Path.h"
 #include "Core/kv_String.h"
 #include "Scene/kv_EngineNode.h"
 #include "Sequencer/kv_Sequence.h"
@@ -98,7 +99,7 @@ namespace Korvane
             {
                 const std::string strName = pTracks->GetPropertyValue(i);
                 // A package key cannot reach outside the package; a loose path can.
-                if (pPakReader == nullptr && !IsTrackNameUsable(strName))
+                if (pPakReader == nullptr && !IsSafeRelativeName(strName))
                     continue;
                 const std::string strPath = strFolder + strName + SCRIPT_EXTENSION;
                 SSequenceTrackData track;
@@ -109,27 +110,6 @@ namespace Korvane
                 }
             }
         }
-    }
-
-    bool IsTrackNameUsable(const std::string& strName)
-    {
-        if (strName.empty() || strName[0] == '\\' || strName[0] == '/')
-            return false;
-        // "C:x" is relative to a drive's own folder, which is no better.
-        if (strName.find(':') != std::string::npos)
-            return false;
-        size_t uiStart = 0;
-        while (uiStart <= strName.size())
-        {
-            const size_t uiEnd = strName.find_first_of("\\/", uiStart);
-            const size_t uiLength = (uiEnd == std::string::npos ? strName.size() : uiEnd) - uiStart;
-            if (strName.compare(uiStart, uiLength, "..") == 0)
-                return false;
-            if (uiEnd == std::string::npos)
-                break;
-            uiStart = uiEnd + 1;
-        }
-        return true;
     }
 
     CSequence* LoadSequence(const std::string& strFileName, CEngineNode* pNode, SContentDesc* pDesc,

@@ -422,23 +422,6 @@ namespace
         EXPECT_EQ(pSequence->GetTimeController()->m_Tracks.size(), 1u);
     }
 
-    TEST(SequenceReader, TrackNamesThatLeaveTheFolderAreRefused)
-    {
-        struct SRow
-        {
-            const char* m_szName;
-            bool m_bUsable;
-        };
-        for (const SRow& row : {SRow{"Track_01", true}, SRow{"Tracks\\Track_01", true}, SRow{"Tracks/Track_01", true},
-                                SRow{"Track..01", true}, SRow{"..", false}, SRow{"..\\Track", false}, SRow{"../Track", false},
-                                SRow{"Tracks\\..\\..\\Track", false}, SRow{"Tracks\\..", false}, SRow{"\\Track", false},
-                                SRow{"/tmp/Track", false}, SRow{"C:\\Track", false}, SRow{"C:Track", false}, SRow{"", false}})
-        {
-            SCOPED_TRACE(row.m_szName);
-            EXPECT_EQ(IsTrackNameUsable(row.m_szName), row.m_bUsable);
-        }
-    }
-
     TEST_F(SequenceScripts, PackageTracksAreEntriesBesideTheSequence)
     {
         const AssetLoadingTest::PakEntries entries = {
