@@ -111,12 +111,8 @@ namespace Korvane
         void RunCategory(const SInterpreterCategory& category, CScript& script, SContentDesc* pDesc, CEngineNode* pNode,
                          CPakReader* pPakReader)
         {
-            const int iCount = script.GetEntityCount(category.m_szCategory);
-            for (int i = 0; i < iCount; ++i)
+            for (CEntity* pEntity : script.GetEntities(category.m_szCategory))
             {
-                CEntity* pEntity = script.GetEntity(category.m_szCategory, i);
-                if (pEntity == nullptr)
-                    continue;
                 switch (category.m_eStep)
                 {
                 case STEP_MANIFEST:

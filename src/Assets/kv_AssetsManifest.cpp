@@ -113,12 +113,10 @@ namespace Korvane
         void DeclareEffects(const CEntity& manifest, CEngineNode& node)
         {
             const FEffectFactory pfnFactory = GetEffectFactory();
-            const int iCount = manifest.GetChildEntityCount(EFFECT_CATEGORY);
-            for (int i = 0; i < iCount; ++i)
+            if (pfnFactory == nullptr)
+                return;
+            for (const CEntity* pChild : manifest.GetChildEntities(EFFECT_CATEGORY))
             {
-                const CEntity* pChild = manifest.GetChildEntity(EFFECT_CATEGORY, i);
-                if (pChild == nullptr || pfnFactory == nullptr)
-                    continue;
                 const bool bPassStates = pChild->HasProperty("PASS_STATES") && pChild->GetPropertyValueAsBool("PASS_STATES");
                 CAsset* pEffect = pfnFactory(pChild->GetName(), pChild->GetPropertyValueAsString("FOLDER"), bPassStates);
                 if (pEffect != nullptr)
@@ -131,12 +129,11 @@ namespace Korvane
         {
             for (const char* szCategory : SET_CATEGORIES)
             {
-                const int iCount = manifest.GetChildEntityCount(szCategory);
-                for (int i = 0; i < iCount; ++i)
+                for (CEntity* pSet : manifest.GetChildEntities(szCategory))
                 {
                     SAssetReadContext context = MakeEntryContext(std::string(), std::string(), pPakReader, &node, pDesc);
                     context.m_pScript = &script;
-                    context.m_pEntity = manifest.GetChildEntity(szCategory, i);
+                    context.m_pEntity = pSet;
                     context.m_strFolder = GetScriptFolder(script);
                     // A set reader files what it reads itself.
                     RunAssetReader(szCategory, context);

@@ -106,6 +106,18 @@ namespace Korvane
         return nullptr;
     }
 
+    std::vector<CEntity*> CEntity::GetChildEntities(const std::string& strCategory) const
+    {
+        std::vector<CEntity*> children;
+        for (uint32_t i = 0; i < m_Children.GetCount(); ++i)
+        {
+            CEntity* pChild = GetChildEntityAt(i);
+            if (EqualsNoCase(pChild->m_strCategory, strCategory))
+                children.push_back(pChild);
+        }
+        return children;
+    }
+
     bool CEntity::HasChildEntity(const std::string& strCategory) const
     {
         return GetChildEntity(strCategory, 0) != nullptr;

@@ -120,8 +120,9 @@ namespace Korvane
             text.clear();
             return;
         }
-        const size_t uiLast = text.find_last_not_of(c);
-        text = text.substr(uiFirst, uiLast - uiFirst + 1);
+        // In place: the script reader trims every line several times.
+        text.erase(text.find_last_not_of(c) + 1);
+        text.erase(0, uiFirst);
     }
 
     std::string Left(const std::string& text, int32_t n)

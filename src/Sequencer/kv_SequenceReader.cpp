@@ -1,6 +1,7 @@
 #include "Sequencer/kv_SequenceReader.h"
 
 #include <utility>
+#include <vector>
 
 #include "Assets/kv_AssetReaders.h"
 #include "Assets/kv_ContentDesc.h"
@@ -67,12 +68,8 @@ namespace Korvane
 
         void ReadSections(const CEntity& entity, CSequence& sequence, SSequenceData& record)
         {
-            const int iCount = entity.GetChildEntityCount(SECTION_CATEGORY);
-            for (int i = 0; i < iCount; ++i)
+            for (const CEntity* pSection : entity.GetChildEntities(SECTION_CATEGORY))
             {
-                const CEntity* pSection = entity.GetChildEntity(SECTION_CATEGORY, i);
-                if (pSection == nullptr)
-                    continue;
                 SSequenceMarker& marker = sequence.AddMarker();
                 marker.m_strName = pSection->GetNameRef();
                 marker.m_dStart = pSection->GetPropertyValueAsDouble("TIME");
@@ -186,23 +183,18 @@ namespace Korvane
         pTrack->SetDisplayName(strDisplayName);
         record.m_strDisplayName = strDisplayName;
 
-        const int iBlocks = entity.GetChildEntityCount(BLOCK_CATEGORY);
-        record.m_Blocks.reserve(record.m_Blocks.size() + static_cast<size_t>(iBlocks > 0 ? iBlocks : 0));
-        for (int i = 0; i < iBlocks; ++i)
+        // One walk over the children per category: a track may hold many
+        // thousands of blocks.
+        const std::vector<CEntity*> blocks = entity.GetChildEntities(BLOCK_CATEGORY);
+        record.m_Blocks.reserve(record.m_Blocks.size() + blocks.size());
+        for (const CEntity* pBlock : blocks)
         {
-            const CEntity* pBlock = entity.GetChildEntity(BLOCK_CATEGORY, i);
-            if (pBlock == nullptr)
-                continue;
             record.m_Blocks.emplace_back();
             pTrack->AddBlock(ReadSequenceBlock(*pBlock, record.m_Blocks.back(), pNode));
         }
 
-        const int iTriggers = entity.GetChildEntityCount(TRIGGER_CATEGORY);
-        for (int i = 0; i < iTriggers; ++i)
-        {
-            if (const CEntity* pTrigger = entity.GetChildEntity(TRIGGER_CATEGORY, i))
-                pTrack->AddTrigger(ReadSequenceTrigger(*pTrigger, pNode));
-        }
+        for (const CEntity* pTrigger : entity.GetChildEntities(TRIGGER_CATEGORY))
+            pTrack->AddTrigger(ReadSequenceTrigger(*pTrigger, pNode));
         return pTrack;
     }
 
