@@ -80,8 +80,9 @@ namespace Korvane
             return nullptr;
         pSound->SetName(pEntity->GetName());
         // The show plays on without it (on the clock when it was the music);
-        // the message says which sound and why.
-        if (pSound->GetLength() <= 0.0)
+        // the message says which sound and why. Without a running audio layer
+        // no sound plays, whatever the content holds: nothing to say then.
+        if (pSound->GetLength() <= 0.0 && IsAudioReady())
         {
             const char* szWhy = szMissing != nullptr ? szMissing : DescribeAudioError(GetAudioError());
             SetLastMessage("Can't play sound \"%s\" from %s: %s", pSound->GetName().c_str(), strSource.c_str(), szWhy);
