@@ -298,25 +298,34 @@ namespace
         {
             SetName(strName);
         }
-        ~CLoggedRasterizerState() override { m_Log.push_back("deleted " + GetName()); }
+        ~CLoggedRasterizerState() override
+        {
+            m_Log.push_back("deleted " + GetName() + (GetGraphicsDevice() != nullptr ? " before" : " after") +
+                            " the device");
+        }
 
     private:
         std::vector<std::string>& m_Log;
     };
 
     // Shutdown releases the opus's device children while the device is still
-    // there, as it does the scene's.
+    // there, as it does the scene's. The native build's device records its own
+    // release among the deletions; the Direct3D 11 one is seen through
+    // GetGraphicsDevice.
     TEST(ProductionPlays, OpusDeviceChildrenGoBeforeTheDevice)
     {
         CTempFolder folder;
         WriteProduction(folder, "SEQUENCE Main\n{\n\tDURATION = 1\n}\n");
         std::vector<std::string> calls;
+        bool bRecording = false;
         {
             CLooseApplication application(folder.GetRoot());
             ASSERT_TRUE(application.Initialize(CONTENT_KIND_SCRIPTS, true));
-            CGraphicsDeviceNull* pDevice = dynamic_cast<CGraphicsDeviceNull*>(GetGraphicsDevice());
-            ASSERT_NE(pDevice, nullptr);
-            pDevice->SetRecorder(&calls);
+            if (CGraphicsDeviceNull* pDevice = dynamic_cast<CGraphicsDeviceNull*>(GetGraphicsDevice()))
+            {
+                pDevice->SetRecorder(&calls);
+                bRecording = true;
+            }
             GetOpus()->GetDeviceChildren().AddRasterizerState(new CLoggedRasterizerState("OpusState", calls));
             GetOpus()->GetCurrentScene()->GetDeviceChildren().AddRasterizerState(
                 new CLoggedRasterizerState("SceneState", calls));
@@ -325,11 +334,17 @@ namespace
         const auto find = [&calls](const std::string& strCall) {
             return std::find(calls.begin(), calls.end(), strCall) - calls.begin();
         };
-        const auto deviceReleased = find("ReleaseAll");
-        ASSERT_LT(deviceReleased, static_cast<std::ptrdiff_t>(calls.size()));
-        EXPECT_LT(find("deleted SceneState"), deviceReleased);
-        EXPECT_LT(find("deleted OpusState"), deviceReleased);
-        EXPECT_LT(find("deleted SceneState"), find("deleted OpusState"));
+        const auto sceneDeleted = find("deleted SceneState before the device");
+        const auto opusDeleted = find("deleted OpusState before the device");
+        const auto end = static_cast<std::ptrdiff_t>(calls.size());
+        ASSERT_LT(sceneDeleted, end);
+        ASSERT_LT(opusDeleted, end);
+        EXPECT_LT(sceneDeleted, opusDeleted);
+        if (bRecording)
+        {
+            EXPECT_LT(opusDeleted, find("ReleaseAll"));
+            EXPECT_LT(find("ReleaseAll"), end);
+        }
     }
 }
 
