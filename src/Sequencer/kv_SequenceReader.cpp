@@ -10,6 +10,7 @@
 #include "Audio/kv_Sound.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_Path.h"
 #include "Core/kv_String.h"
 #include "Scene/kv_EngineNode.h"
@@ -97,7 +98,11 @@ namespace Korvane
                 const std::string strName = pTracks->GetPropertyValue(i);
                 // A package key cannot reach outside the package; a loose path can.
                 if (pPakReader == nullptr && !IsSafeRelativeName(strName))
+                {
+                    SetLastMessage("Can't load track \"%s\" of %s: the name is empty or leaves the content folder",
+                                   strName.c_str(), script.GetFileName().c_str());
                     continue;
+                }
                 const std::string strPath = strFolder + strName + SCRIPT_EXTENSION;
                 SSequenceTrackData track;
                 if (CSequenceTrack* pTrack = LoadSequenceTrack(strPath, track, pNode, pPakReader))
