@@ -3,6 +3,7 @@
 #include "Application/kv_Engine.h"
 #include "Application/kv_WindowUpdateMessageReceiver.h"
 #include "Content/kv_Content.h"
+#include "Core/kv_Message.h"
 #include "Production/kv_Production.h"
 #include "Scene/kv_Scene.h"
 #include "Sequencer/kv_Opus.h"
@@ -19,9 +20,17 @@ bool CApplication::Initialize(int contentKind, bool autoPlay)
 {
     CreatePlatformServices();
     m_bPlatformServicesCreated = true;
+    ClearLastMessage();
 
-    if (!CreateMainWindow() || !Start(contentKind, autoPlay))
+    bool bStarted = CreateMainWindow();
+    if (!bStarted)
+        SetLastMessage("%s", "Can't create the main window");
+    else
+        bStarted = Start(contentKind, autoPlay);
+    if (!bStarted)
     {
+        // Before the shutdown, which must not be able to hide the reason.
+        ReportStartupFailure();
         Shutdown();
         return false;
     }
@@ -49,7 +58,45 @@ bool CApplication::Start(int contentKind, bool autoPlay)
     if (!CreateStartupScene())
         return false;
     LaunchProduction();
+    if (autoPlay)
+        ReportIfNothingPlays();
     return true;
+}
+
+void CApplication::ReportStartupFailure()
+{
+    const char* szWhy = GetLastMessage();
+    const std::string strText = std::string("Start-up failed: ") + (szWhy[0] != '\0' ? szWhy : "no reason was recorded");
+    WriteMessage(strText.c_str());
+}
+
+void CApplication::NoteNothingToPlay(const std::string& strWhy)
+{
+    if (m_strNothingToPlay.empty())
+        m_strNothingToPlay = strWhy;
+}
+
+void CApplication::ReportIfNothingPlays()
+{
+    COpus* opus = GetOpus();
+    if (opus && opus->GetCurrentState() == opus->GetSequenceState())
+        return;
+    // The first broken link of opus, scene and sequence, unless an earlier step
+    // already said what was missing.
+    CScene* scene = opus ? opus->GetCurrentScene() : nullptr;
+    if (!opus)
+        NoteNothingToPlay("there is no production");
+    else if (!scene)
+        NoteNothingToPlay("the opus names no start-up scene");
+    else if (scene->GetName().empty())
+        NoteNothingToPlay("the start-up scene has no name");
+    else if (scene->GetStartupSequence().empty())
+        NoteNothingToPlay("scene \"" + scene->GetName() + "\" names no STARTUP_SEQUENCE");
+    else
+        NoteNothingToPlay("scene \"" + scene->GetName() + "\" has no sequence \"" + scene->GetStartupSequence() +
+                          "\" (its start-up sequence)");
+    SetLastMessage("Nothing to play: %s", m_strNothingToPlay.c_str());
+    ReportLastMessage();
 }
 
 void CApplication::Shutdown()
@@ -91,12 +138,18 @@ bool CApplication::LoadOpusContent()
     COpus* opus = GetOpus();
     // Without an opus script there is no production to load: start-up goes on
     // and nothing plays.
-    if (!content || !opus || !content->LoadOpus(&m_OpusDescription))
+    if (!content || !opus)
         return true;
+    if (!content->LoadOpus(&m_OpusDescription))
+    {
+        NoteNothingToPlay(GetLastMessage());
+        return true;
+    }
     opus->SetName(m_OpusDescription.m_strName);
     opus->SetStartupSceneName(m_OpusDescription.m_strStartupScene);
-    SContentDesc desc;
-    return opus->LoadAssets(&desc);
+    // The opus's sequences keep pointers to their records in the collector,
+    // so it lives as long as the application.
+    return opus->LoadAssets(&m_OpusContentDesc);
 }
 
 void CApplication::BindPresentTechniques()
@@ -114,7 +167,14 @@ bool CApplication::CreateStartupScene()
     CScene* scene = new CScene();
     opus->SetCurrentScene(0, scene);
     opus->AddSceneNumber();
-    return scene->LoadStartupScene(sceneName + ".script", m_ContentDesc);
+    ClearLastMessage();
+    if (!scene->LoadStartupScene(sceneName + ".script", m_ContentDesc))
+        return false;
+    // A scene without a name loads nothing; the content source said why when
+    // its script or entity is missing.
+    if (scene->GetName().empty())
+        NoteNothingToPlay(GetLastMessage()[0] != '\0' ? GetLastMessage() : "the start-up scene has no name");
+    return true;
 }
 
 void CApplication::LaunchProduction()
@@ -146,8 +206,12 @@ void CApplication::DestroyCurrentScene()
 
 void CApplication::ReleaseOpusResources()
 {
+    // The device children go while the device still exists.
     if (COpus* opus = GetProduction())
+    {
         opus->Release();
+        opus->GetDeviceChildren().ReleaseAll();
+    }
 }
 
 void CApplication::DestroyProduction()

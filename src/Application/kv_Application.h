@@ -53,6 +53,9 @@ protected:
     virtual void DestroyPlatformServices() = 0;
 
     SOpusDescription m_OpusDescription;
+    // What the opus's assets recorded; kept until the application goes, since
+    // the opus's sequences point into it.
+    SContentDesc m_OpusContentDesc;
     SContentDesc m_ContentDesc;
     COpusContext m_OpusContext;
     SApplicationSettings m_Settings;
@@ -66,11 +69,21 @@ private:
     void LaunchProduction();
     void BindContextActors();
 
+    // "Start-up failed: " and the last message, to standard error and the
+    // message hook.
+    void ReportStartupFailure();
+    // Keeps the first reason why nothing will play.
+    void NoteNothingToPlay(const std::string& strWhy);
+    // When the production plays nothing after launch: "Nothing to play: " and
+    // why, through the same path.
+    void ReportIfNothingPlays();
+
     void DestroyCurrentScene();
     void ReleaseOpusResources();
     void DestroyProduction();
 
     bool m_bPlatformServicesCreated = false;
+    std::string m_strNothingToPlay;
 };
 
 // The executable's stem from its module path: the name after the last '\' or

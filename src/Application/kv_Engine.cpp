@@ -1,4 +1,5 @@
 #include "Application/kv_Engine.h"
+#include "Core/kv_Message.h"
 
 #include "Application/kv_ApplicationSettings.h"
 #include "Application/kv_EngineContext.h"
@@ -126,7 +127,10 @@ bool CEngine::InitGraphics(const SApplicationSettings& settings)
     // Without a device or swap chain there is nothing to show: start-up ends.
     m_bOwnsGraphicsDevice = CreateGraphicsDevice(&m_RenderOutput) && GetGraphicsDevice();
     if (!m_bOwnsGraphicsDevice)
+    {
+        SetLastMessage("%s", "Can't create the graphics device and its swap chain");
         return false;
+    }
     CreateDefaultRenderResources();
     m_RenderOutput.Initialize(settings, m_Settings.m_uiRenderCanvasWidth, m_Settings.m_uiRenderCanvasHeight);
     return true;

@@ -6,6 +6,7 @@
 #include "Content/kv_Entity.h"
 #include "Content/kv_PakReader.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_Path.h"
 #include "Core/kv_String.h"
 #include "Scene/kv_EngineNode.h"
@@ -73,7 +74,15 @@ namespace Korvane
             {
                 if (!EqualsNoCase(entity.GetPropertyName(i), OBJECT3D_KEY))
                     continue;
-                const std::string strPath = strFolder + entity.GetPropertyValue(i) + SCRIPT_EXTENSION;
+                const std::string strName = entity.GetPropertyValue(i);
+                // A package key cannot reach outside the package; a loose path can.
+                if (pPakReader == nullptr && !IsSafeRelativeName(strName))
+                {
+                    SetLastMessage("Can't load object \"%s\" of %s: the name is empty or leaves the content folder",
+                                   strName.c_str(), script.GetFileName().c_str());
+                    continue;
+                }
+                const std::string strPath = strFolder + strName + SCRIPT_EXTENSION;
                 CScript objectScript;
                 OpenScript(pPakReader, strPath, objectScript, strPath);
                 SAssetReadContext context;
@@ -102,12 +111,8 @@ namespace Korvane
         void RunCategory(const SInterpreterCategory& category, CScript& script, SContentDesc* pDesc, CEngineNode* pNode,
                          CPakReader* pPakReader)
         {
-            const int iCount = script.GetEntityCount(category.m_szCategory);
-            for (int i = 0; i < iCount; ++i)
+            for (CEntity* pEntity : script.GetEntities(category.m_szCategory))
             {
-                CEntity* pEntity = script.GetEntity(category.m_szCategory, i);
-                if (pEntity == nullptr)
-                    continue;
                 switch (category.m_eStep)
                 {
                 case STEP_MANIFEST:

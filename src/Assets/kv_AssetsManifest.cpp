@@ -9,6 +9,8 @@
 #include "Content/kv_ContentScript.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
+#include "Core/kv_Path.h"
 #include "Core/kv_String.h"
 #include "Scene/kv_EngineNode.h"
 
@@ -111,12 +113,10 @@ namespace Korvane
         void DeclareEffects(const CEntity& manifest, CEngineNode& node)
         {
             const FEffectFactory pfnFactory = GetEffectFactory();
-            const int iCount = manifest.GetChildEntityCount(EFFECT_CATEGORY);
-            for (int i = 0; i < iCount; ++i)
+            if (pfnFactory == nullptr)
+                return;
+            for (const CEntity* pChild : manifest.GetChildEntities(EFFECT_CATEGORY))
             {
-                const CEntity* pChild = manifest.GetChildEntity(EFFECT_CATEGORY, i);
-                if (pChild == nullptr || pfnFactory == nullptr)
-                    continue;
                 const bool bPassStates = pChild->HasProperty("PASS_STATES") && pChild->GetPropertyValueAsBool("PASS_STATES");
                 CAsset* pEffect = pfnFactory(pChild->GetName(), pChild->GetPropertyValueAsString("FOLDER"), bPassStates);
                 if (pEffect != nullptr)
@@ -129,12 +129,11 @@ namespace Korvane
         {
             for (const char* szCategory : SET_CATEGORIES)
             {
-                const int iCount = manifest.GetChildEntityCount(szCategory);
-                for (int i = 0; i < iCount; ++i)
+                for (CEntity* pSet : manifest.GetChildEntities(szCategory))
                 {
                     SAssetReadContext context = MakeEntryContext(std::string(), std::string(), pPakReader, &node, pDesc);
                     context.m_pScript = &script;
-                    context.m_pEntity = manifest.GetChildEntity(szCategory, i);
+                    context.m_pEntity = pSet;
                     context.m_strFolder = GetScriptFolder(script);
                     // A set reader files what it reads itself.
                     RunAssetReader(szCategory, context);
@@ -220,8 +219,16 @@ namespace Korvane
             // would point outside the node.
             if (pKind->m_eBase == SManifestKind::BASE_NODE && !bNodeNameUsable)
                 continue;
-            const SManifestEntryLocation location = GetManifestEntryLocation(
-                *pKind, pEntity->GetPropertyValue(i), pNode->GetName(), strLooseAssetsFolder, strNodeFolder);
+            const std::string strName = pEntity->GetPropertyValue(i);
+            // A package key cannot reach outside the package; a loose path can.
+            if (pPakReader == nullptr && !IsSafeRelativeName(strName))
+            {
+                SetLastMessage("Can't load %s \"%s\" of %s: the name is empty or leaves the content folder", pKind->m_szKind,
+                               strName.c_str(), script.GetFileName().c_str());
+                continue;
+            }
+            const SManifestEntryLocation location =
+                GetManifestEntryLocation(*pKind, strName, pNode->GetName(), strLooseAssetsFolder, strNodeFolder);
             CNamed* pItem = LoadManifestAsset(*pKind, location.m_strLoosePath, location.m_strKey, pPakReader, pNode, pDesc);
             if (pItem == nullptr)
                 continue;

@@ -22,4 +22,7 @@ namespace Korvane
 
     void SetAudioError(EAudioError eError);
     EAudioError GetAudioError();
+    // What the code means, for messages ("the data is no RIFF WAVE or Ogg Vorbis
+    // stream the layer can decode", ...).
+    const char* DescribeAudioError(EAudioError eError);
 }

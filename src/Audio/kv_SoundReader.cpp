@@ -9,6 +9,7 @@
 #include "Content/kv_Entity.h"
 #include "Content/kv_PakReader.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_Path.h"
 
 #include <new>
@@ -47,24 +48,46 @@ namespace Korvane
         const std::string strFileName = pEntity->GetPropertyValueAsString(FILENAME_KEY);
 
         CSound* pSound = nullptr;
+        std::string strSource;
+        const char* szMissing = nullptr;
         if (pPakReader)
         {
             CPath soundKey(strKey);
             soundKey.SetFileName(strFileName);
-            pSound = pFactory->CreateSoundFromBytes(ReadEntry(*pPakReader, soundKey.GetFullPath()));
+            strSource = soundKey.GetFullPath();
+            if (!pPakReader->HasEntry(strSource))
+                szMissing = "the package holds no such entry";
+            SetAudioError(AUDIO_OK);
+            pSound = pFactory->CreateSoundFromBytes(ReadEntry(*pPakReader, strSource));
         }
         else
         {
-            const std::string strPath = GetScriptFolder(script) + strFileName;
-            pSound = pFactory->CreateSoundFromFile(strPath);
-            if (pSound)
+            strSource = GetScriptFolder(script) + strFileName;
+            // A loose path must stay inside the content folder; the sound is
+            // then made from nothing, so it stays silent like any unplayable one.
+            const bool bSafe = IsSafeRelativeName(strFileName);
+            if (!bSafe)
+                szMissing = "the file name is empty or leaves the content folder";
+            SetAudioError(AUDIO_OK);
+            pSound = bSafe ? pFactory->CreateSoundFromFile(strSource) : pFactory->CreateSoundFromBytes({});
+            if (pSound && bSafe)
             {
                 pSound->SetFileName(strFileName);
-                pSound->SetFilePath(strPath);
+                pSound->SetFilePath(strSource);
             }
         }
-        if (pSound)
-            pSound->SetName(pEntity->GetName());
+        if (!pSound)
+            return nullptr;
+        pSound->SetName(pEntity->GetName());
+        // The show plays on without it (on the clock when it was the music);
+        // the message says which sound and why. Without a running audio layer
+        // no sound plays, whatever the content holds: nothing to say then.
+        if (pSound->GetLength() <= 0.0 && IsAudioReady())
+        {
+            const char* szWhy = szMissing != nullptr ? szMissing : DescribeAudioError(GetAudioError());
+            SetLastMessage("Can't play sound \"%s\" from %s: %s", pSound->GetName().c_str(), strSource.c_str(), szWhy);
+            ReportLastMessage();
+        }
         return pSound;
     }
 

@@ -16,7 +16,10 @@ namespace Korvane
     // name replaced (an empty key makes FILENAME the whole key); without one it is the
     // file in the script's folder, whose name and full path the sound keeps. The sound
     // is named after the entity. Null for a null entity or before the audio factory
-    // exists; a sound whose data is missing or unplayable is made silent.
+    // exists; a sound whose data is missing or unplayable is made silent, and so is a
+    // loose one whose FILENAME would leave the content folder (IsSafeRelativeName).
+    // While the audio layer runs, a silent sound is reported ("Can't play sound ...",
+    // naming the entry or file and why) through the message path.
     CSound* ReadSound(const CScript& script, const CEntity* pEntity, const std::string& strKey, CPakReader* pPakReader);
 
     // The "SOUND" slot of the asset readers.

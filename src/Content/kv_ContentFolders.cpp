@@ -4,8 +4,10 @@ namespace Korvane
 {
     void SContentFolders::Setup(const std::string& strRootFolder)
     {
+        // An empty root (a working folder too long to be had) stays empty, so
+        // that "Content\" is relative to the current directory, not the drive's.
         std::string strRoot = strRootFolder;
-        if (strRoot.empty() || (strRoot.back() != '\\' && strRoot.back() != '/'))
+        if (!strRoot.empty() && strRoot.back() != '\\' && strRoot.back() != '/')
             strRoot += '\\';
         const std::string strContent = strRoot + "Content\\";
         m_Folders[FOLDER_ROOT] = CPath(strRoot);

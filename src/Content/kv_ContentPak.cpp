@@ -8,9 +8,12 @@ namespace Korvane
 {
     namespace
     {
+        // An empty root (a working folder too long to be had) stays empty: the
+        // package is then looked for relative to the current directory, never
+        // at the drive's root.
         std::string WithTrailingSeparator(const std::string& strFolder)
         {
-            if (!strFolder.empty() && (strFolder.back() == '\\' || strFolder.back() == '/'))
+            if (strFolder.empty() || strFolder.back() == '\\' || strFolder.back() == '/')
                 return strFolder;
             return strFolder + "\\";
         }
@@ -23,10 +26,11 @@ namespace Korvane
         m_RootPath = CPath(strRoot);
         m_PackagePath = CPath(strRoot + strPackageName);
         if (!m_PakReader.Open(ToHostPath(m_PackagePath.GetFullPath())))
-            return; // CFile recorded why
+            return; // CFile recorded which file could not be opened
         if (!m_PakReader.ReadDirectory())
         {
-            SetLastMessage("Can't read package: %s", m_PackagePath.GetFullPath().c_str());
+            SetLastMessage("Can't read package: %s: %s", m_PackagePath.GetFullPath().c_str(),
+                           m_PakReader.GetDirectoryError().c_str());
             m_PakReader.Close();
             return;
         }
@@ -46,13 +50,29 @@ namespace Korvane
     {
         const std::string strKey = std::string(NODES_FOLDER) + "\\" + OPUS_SCRIPT;
         m_PakReader.Seek(strKey);
-        return LoadOpusDescFromPak(&m_PakReader, strKey, pDesc);
+        if (LoadOpusDescFromPak(&m_PakReader, strKey, pDesc))
+            return true;
+        RecordMissingEntity(strKey, "OPUS");
+        return false;
     }
 
     bool CContentPak::LoadScene(const std::string& /*strSceneName*/, SContentDesc* pDesc)
     {
         const std::string strKey = PAK_SCENE_KEY;
         m_PakReader.Seek(strKey);
-        return LoadSceneDescFromPak(&m_PakReader, strKey, pDesc);
+        if (LoadSceneDescFromPak(&m_PakReader, strKey, pDesc))
+            return true;
+        RecordMissingEntity(strKey, "SCENE");
+        return false;
+    }
+
+    void CContentPak::RecordMissingEntity(const std::string& strKey, const char* szCategory) const
+    {
+        const std::string strPackage = m_PackagePath.GetFullPath();
+        if (!m_PakReader.HasEntry(strKey))
+            SetLastMessage("Package %s has no entry %s (it holds %u entries)", strPackage.c_str(), strKey.c_str(),
+                           static_cast<unsigned>(m_PakReader.GetEntries().size()));
+        else
+            SetLastMessage("Entry %s of package %s holds no %s entity", strKey.c_str(), strPackage.c_str(), szCategory);
     }
 }

@@ -30,6 +30,8 @@ namespace Korvane
         const CPath& GetPackagePath() const { return m_PackagePath; }
 
     private:
+        // Why the entry gave no entity: it is missing, or holds none.
+        void RecordMissingEntity(const std::string& strKey, const char* szCategory) const;
         CPakReader m_PakReader;
         CPath m_RootPath;
         CPath m_PackagePath;

@@ -1,6 +1,7 @@
 #include "Content/kv_ContentScript.h"
 
 #include "Content/kv_SceneDescription.h"
+#include "Core/kv_Message.h"
 
 namespace Korvane
 {
@@ -19,11 +20,28 @@ namespace Korvane
 
     bool CContentScript::LoadOpus(SOpusDescription* pDesc)
     {
-        return LoadOpusDescFromFile(m_Folders.GetNodesFolder() + OPUS_SCRIPT, pDesc);
+        const std::string strPath = m_Folders.GetNodesFolder() + OPUS_SCRIPT;
+        ClearLastMessage();
+        if (LoadOpusDescFromFile(strPath, pDesc))
+            return true;
+        RecordMissingEntity(strPath, "OPUS");
+        return false;
     }
 
     bool CContentScript::LoadScene(const std::string& strSceneName, SContentDesc* pDesc)
     {
-        return LoadSceneDescFromFile(m_Folders.GetNodesFolder() + strSceneName, pDesc);
+        const std::string strPath = m_Folders.GetNodesFolder() + strSceneName;
+        ClearLastMessage();
+        if (LoadSceneDescFromFile(strPath, pDesc))
+            return true;
+        RecordMissingEntity(strPath, "SCENE");
+        return false;
+    }
+
+    void CContentScript::RecordMissingEntity(const std::string& strPath, const char* szCategory)
+    {
+        // A file that cannot be read has said so already ("Can't load file").
+        if (GetLastMessage()[0] == '\0')
+            SetLastMessage("File %s holds no %s entity", strPath.c_str(), szCategory);
     }
 }

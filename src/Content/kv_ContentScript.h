@@ -23,6 +23,8 @@ namespace Korvane
         const SContentFolders& GetFolders() const { return m_Folders; }
 
     private:
+        // Why the file gave no entity, unless reading it said why already.
+        static void RecordMissingEntity(const std::string& strPath, const char* szCategory);
         SContentFolders m_Folders;
     };
 }

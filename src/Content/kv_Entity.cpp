@@ -1,9 +1,9 @@
 #include "Content/kv_Entity.h"
 
 #include "Core/kv_DumpWriter.h"
+#include "Core/kv_Number.h"
 #include "Core/kv_String.h"
 
-#include <cstdlib>
 
 namespace Korvane
 {
@@ -106,6 +106,18 @@ namespace Korvane
         return nullptr;
     }
 
+    std::vector<CEntity*> CEntity::GetChildEntities(const std::string& strCategory) const
+    {
+        std::vector<CEntity*> children;
+        for (uint32_t i = 0; i < m_Children.GetCount(); ++i)
+        {
+            CEntity* pChild = GetChildEntityAt(i);
+            if (EqualsNoCase(pChild->m_strCategory, strCategory))
+                children.push_back(pChild);
+        }
+        return children;
+    }
+
     bool CEntity::HasChildEntity(const std::string& strCategory) const
     {
         return GetChildEntity(strCategory, 0) != nullptr;
@@ -159,25 +171,25 @@ namespace Korvane
     int CEntity::GetPropertyValueAsInt(const std::string& strKey) const
     {
         const CProperty* pProperty = FindProperty(strKey);
-        return pProperty != nullptr ? std::atoi(pProperty->GetValueRef().c_str()) : MISSING_INT;
+        return pProperty != nullptr ? ParseInt(pProperty->GetValueRef()) : MISSING_INT;
     }
 
     uint32_t CEntity::GetPropertyValueAsUInt(const std::string& strKey) const
     {
         const CProperty* pProperty = FindProperty(strKey);
-        return pProperty != nullptr ? static_cast<uint32_t>(std::atoi(pProperty->GetValueRef().c_str())) : MISSING_UINT;
+        return pProperty != nullptr ? static_cast<uint32_t>(ParseInt(pProperty->GetValueRef())) : MISSING_UINT;
     }
 
     float CEntity::GetPropertyValueAsFloat(const std::string& strKey) const
     {
         const CProperty* pProperty = FindProperty(strKey);
-        return pProperty != nullptr ? static_cast<float>(std::atof(pProperty->GetValueRef().c_str())) : MISSING_FLOAT;
+        return pProperty != nullptr ? ParseFloat(pProperty->GetValueRef()) : MISSING_FLOAT;
     }
 
     double CEntity::GetPropertyValueAsDouble(const std::string& strKey) const
     {
         const CProperty* pProperty = FindProperty(strKey);
-        return pProperty != nullptr ? std::atof(pProperty->GetValueRef().c_str()) : MISSING_DOUBLE;
+        return pProperty != nullptr ? ParseDouble(pProperty->GetValueRef()) : MISSING_DOUBLE;
     }
 
     SFloat2 CEntity::GetPropertyValueAsFloat2(const std::string& strKey) const
@@ -211,7 +223,7 @@ namespace Korvane
         if (pProperty == nullptr)
             return values;
         for (const std::string& strToken : pProperty->GetValueTokens())
-            values.push_back(std::atoi(strToken.c_str()));
+            values.push_back(ParseInt(strToken));
         return values;
     }
 

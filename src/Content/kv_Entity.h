@@ -58,7 +58,11 @@ namespace Korvane
         uint32_t GetChildEntityCount() const { return m_Children.GetCount(); }
         CEntity* GetChildEntityAt(uint32_t uiIndex) const;
         int GetChildEntityCount(const std::string& strCategory) const;
+        // Each call scans from the first child: loop over GetChildEntities, not
+        // over the index of this one.
         CEntity* GetChildEntity(const std::string& strCategory, int iIndex) const;
+        // The children of the category (ignoring case) in order, in one pass.
+        std::vector<CEntity*> GetChildEntities(const std::string& strCategory) const;
         bool HasChildEntity(const std::string& strCategory) const;
 
         int GetPropertyCount() const { return static_cast<int>(m_Properties.GetCount()); }

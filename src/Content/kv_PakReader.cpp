@@ -1,6 +1,7 @@
 #include "Content/kv_PakReader.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace Korvane
@@ -42,11 +43,12 @@ namespace Korvane
     {
         m_Entries.clear();
         m_uiRejectedEntries = 0;
+        m_strDirectoryError.clear();
         if (!IsOpen() || GetSize() < 0)
-            return false;
+            return Refuse("the file is not open");
         const uint64_t ullFileSize = static_cast<uint64_t>(GetSize());
         if (ullFileSize < HEADER_SIZE)
-            return false;
+            return Refuse("the file holds " + std::to_string(ullFileSize) + " bytes, less than the 20-byte header");
 
         // The magic and the version are not checked: the layout checks below
         // are what keep a foreign file from being read out of bounds.
@@ -56,7 +58,8 @@ namespace Korvane
         const uint32_t uiEntryCount = ReadUInt32();
         const uint64_t ullDirectoryOffset = ReadUInt64();
         if (ullDirectoryOffset > ullFileSize || Seek(static_cast<int64_t>(ullDirectoryOffset)) != 0)
-            return false;
+            return Refuse("the directory offset " + std::to_string(ullDirectoryOffset) + " lies past the end of the " +
+                          std::to_string(ullFileSize) + "-byte file");
 
         // Each record needs at least 24 bytes, so a huge count ends at the end
         // of the file rather than in a huge loop or allocation.
@@ -67,7 +70,8 @@ namespace Korvane
                 GetRemaining() < RECORD_NUMBERS_SIZE)
             {
                 m_Entries.clear();
-                return false;
+                return Refuse("directory record " + std::to_string(i + 1) + " of " + std::to_string(uiEntryCount) +
+                              " is cut off by the end of the file");
             }
             entry.m_ullOffset = ReadUInt64();
             entry.m_ullSize = ReadUInt64();
@@ -80,6 +84,12 @@ namespace Korvane
             m_Entries[strKey] = std::move(entry);
         }
         return true;
+    }
+
+    bool CPakReader::Refuse(const std::string& strWhy)
+    {
+        m_strDirectoryError = strWhy;
+        return false;
     }
 
     const SPakEntry* CPakReader::FindEntry(const std::string& strKey) const

@@ -57,11 +57,16 @@ namespace Korvane
         const std::map<std::string, SPakEntry>& GetEntries() const { return m_Entries; }
         // Records left out because their data range lies outside the file.
         uint32_t GetRejectedEntryCount() const { return m_uiRejectedEntries; }
+        // Why the last ReadDirectory returned false; empty after one that worked.
+        const std::string& GetDirectoryError() const { return m_strDirectoryError; }
 
     private:
         bool ReadCountedString(std::string& strText);
+        // Keeps the reason and returns false.
+        bool Refuse(const std::string& strWhy);
 
         std::map<std::string, SPakEntry> m_Entries;
         uint32_t m_uiRejectedEntries = 0;
+        std::string m_strDirectoryError;
     };
 }

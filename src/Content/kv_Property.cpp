@@ -1,9 +1,9 @@
 #include "Content/kv_Property.h"
 
 #include "Core/kv_DumpWriter.h"
+#include "Core/kv_Number.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace Korvane
 {
@@ -21,7 +21,7 @@ namespace Korvane
         {
             const std::vector<std::string> tokens = SplitPropertyList(strValue);
             for (size_t i = 0; i < uiCount && i < tokens.size(); ++i)
-                pfOut[i] = static_cast<float>(std::atof(tokens[i].c_str()));
+                pfOut[i] = ParseFloat(tokens[i]);
         }
     }
 
@@ -88,7 +88,7 @@ namespace Korvane
 
     double CProperty::GetValueAsDouble() const
     {
-        return std::strtod(m_strValue.c_str(), nullptr);
+        return ParseDouble(m_strValue);
     }
 
     SFloat2 CProperty::GetValueAsFloat2() const
@@ -114,20 +114,12 @@ namespace Korvane
 
     bool CProperty::IsNumber() const
     {
-        if (m_strValue.empty())
-            return false;
-        char* pEnd = nullptr;
-        std::strtod(m_strValue.c_str(), &pEnd);
-        return pEnd == m_strValue.c_str() + m_strValue.size();
+        return IsWholeDouble(m_strValue);
     }
 
     bool CProperty::IsInteger() const
     {
-        if (m_strValue.empty())
-            return false;
-        char* pEnd = nullptr;
-        std::strtol(m_strValue.c_str(), &pEnd, 10);
-        return pEnd == m_strValue.c_str() + m_strValue.size();
+        return IsWholeInt(m_strValue);
     }
 
     std::vector<std::string> CProperty::GetValueTokens() const

@@ -363,6 +363,15 @@ namespace Korvane
         return nullptr;
     }
 
+    std::vector<CEntity*> CScript::GetEntities(const std::string& strCategory) const
+    {
+        std::vector<CEntity*> entities;
+        for (CEntity* pEntity : m_Entities)
+            if (EqualsNoCase(pEntity->GetCategoryRef(), strCategory))
+                entities.push_back(pEntity);
+        return entities;
+    }
+
     bool CScript::HasEntity(const std::string& strCategory) const
     {
         return GetEntity(strCategory) != nullptr;

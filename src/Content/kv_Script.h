@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Korvane
 {
@@ -36,7 +37,12 @@ namespace Korvane
         std::string GetFileName() const { return m_strFileName; }
 
         int GetEntityCount(const std::string& strCategory) const;
+        // Each call scans from the first entity: loop over GetEntities, not over
+        // the index of this one.
         CEntity* GetEntity(const std::string& strCategory, int iIndex = 0) const;
+        // The top-level entities of the category (ignoring case) in file order,
+        // in one pass.
+        std::vector<CEntity*> GetEntities(const std::string& strCategory) const;
         bool HasEntity(const std::string& strCategory) const;
 
         uint32_t GetEntityCount() const { return m_Entities.GetCount(); }

@@ -8,6 +8,7 @@ namespace Korvane
     namespace
     {
         char m_szLastMessage[LAST_MESSAGE_SIZE] = {};
+        MessageOutputHook g_pfnMessageOutputHook = nullptr;
     }
 
     void SetLastMessage(const char* format, ...)
@@ -34,5 +35,25 @@ namespace Korvane
     void ClearLastMessage()
     {
         m_szLastMessage[0] = '\0';
+    }
+
+    void WriteMessage(const char* szText)
+    {
+        char szLine[LAST_MESSAGE_SIZE + 2];
+        std::snprintf(szLine, sizeof(szLine), "%s\n", szText != nullptr ? szText : "");
+        std::fputs(szLine, stderr);
+        std::fflush(stderr);
+        if (g_pfnMessageOutputHook != nullptr)
+            g_pfnMessageOutputHook(szLine);
+    }
+
+    void ReportLastMessage()
+    {
+        WriteMessage(m_szLastMessage);
+    }
+
+    void SetMessageOutputHook(MessageOutputHook pfnHook)
+    {
+        g_pfnMessageOutputHook = pfnHook;
     }
 }

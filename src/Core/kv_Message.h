@@ -12,4 +12,14 @@ namespace Korvane
     void SetLastMessage(const char* format, ...) KV_PRINTF_FORMAT(1, 2);
     const char* GetLastMessage();
     void ClearLastMessage();
+
+    // Messages the user should see (why start-up failed, why nothing plays, a
+    // sound that cannot play) go out as one line to standard error and to the
+    // output hook; the player routes the hook to the debugger's output.
+    void WriteMessage(const char* szText);
+    // WriteMessage of the last message.
+    void ReportLastMessage();
+    using MessageOutputHook = void (*)(const char* szLine);
+    // The line passed ends with a line feed. Null removes the hook.
+    void SetMessageOutputHook(MessageOutputHook pfnHook);
 }

@@ -2,6 +2,25 @@
 
 namespace Korvane
 {
+    bool IsSafeRelativeName(const std::string& name)
+    {
+        if (name.empty() || name[0] == '\\' || name[0] == '/')
+            return false;
+        size_t start = 0;
+        for (size_t i = 0; i <= name.size(); ++i)
+        {
+            const char c = i < name.size() ? name[i] : '\\';
+            if (c == ':' || static_cast<unsigned char>(c) < 32)
+                return false;
+            if (c != '\\' && c != '/')
+                continue;
+            if (name.compare(start, i - start, "..") == 0)
+                return false;
+            start = i + 1;
+        }
+        return true;
+    }
+
     CPath::CPath() : m_Folder("C:\\"), m_FullPath("C:\\") {}
 
     CPath::CPath(const std::string& text) : m_FullPath(Normalise(text))

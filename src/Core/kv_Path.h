@@ -5,6 +5,15 @@
 
 namespace Korvane
 {
+    // Whether a name taken from content (a manifest entry, an object, track or
+    // node name, a sound's file name) may be joined to a content folder: it must
+    // stay inside that folder. Refused: the empty name, a leading '\' or '/'
+    // (absolute or UNC), any ':' (a drive letter, also "C:x", which is relative
+    // to the drive's own folder), a ".." component between separators of
+    // either kind, and control bytes (normalising drops them, which could join
+    // two dots into "..").
+    bool IsSafeRelativeName(const std::string& name);
+
     // A path split into folder components, file name, stem and extension. The
     // separator is '\'.
     class CPath

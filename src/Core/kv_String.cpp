@@ -1,5 +1,7 @@
 #include "Core/kv_String.h"
 
+#include "Core/kv_Number.h"
+
 #include "Core/kv_Format.h"
 
 #include <cctype>
@@ -118,8 +120,9 @@ namespace Korvane
             text.clear();
             return;
         }
-        const size_t uiLast = text.find_last_not_of(c);
-        text = text.substr(uiFirst, uiLast - uiFirst + 1);
+        // In place: the script reader trims every line several times.
+        text.erase(text.find_last_not_of(c) + 1);
+        text.erase(0, uiFirst);
     }
 
     std::string Left(const std::string& text, int32_t n)
@@ -171,25 +174,17 @@ namespace Korvane
 
     double ToDouble(const std::string& text)
     {
-        return std::strtod(text.c_str(), nullptr);
+        return ParseDouble(text);
     }
 
     bool IsFloat(const std::string& text)
     {
-        if (text.empty())
-            return false;
-        char* pEnd = nullptr;
-        std::strtod(text.c_str(), &pEnd);
-        return pEnd == text.c_str() + text.size();
+        return IsWholeDouble(text);
     }
 
     bool IsInteger(const std::string& text)
     {
-        if (text.empty())
-            return false;
-        char* pEnd = nullptr;
-        std::strtol(text.c_str(), &pEnd, 10);
-        return pEnd == text.c_str() + text.size();
+        return IsWholeInt(text);
     }
 
     bool IsBlank(const std::string& text)

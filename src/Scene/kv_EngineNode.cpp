@@ -5,6 +5,7 @@
 #include "Content/kv_ContentPak.h"
 #include "Content/kv_ContentScript.h"
 #include "Core/kv_Message.h"
+#include "Core/kv_Path.h"
 
 #include <iterator>
 
@@ -70,11 +71,7 @@ namespace Korvane
 
     bool IsValidNodeName(const std::string& strName)
     {
-        if (strName.empty())
-            return false;
-        if (strName.find_first_of("\\/") != std::string::npos)
-            return false;
-        return strName.find("..") == std::string::npos;
+        return IsSafeRelativeName(strName) && strName.find_first_of("\\/") == std::string::npos;
     }
 
     void SetDefaultActorFactory(FDefaultActorFactory pfnFactory)
@@ -110,14 +107,22 @@ namespace Korvane
 
     bool CEngineNode::LoadAssets(SContentDesc* pDesc)
     {
+        // A node without a name has nothing of its own to load; the show goes on.
+        if (GetName().empty())
+            return true;
         if (!IsValidNodeName(GetName()))
         {
-            SetLastMessage("Can't load the assets of node: %s", GetName().c_str());
+            SetLastMessage("Can't load the assets of node \"%s\": its name is not one folder inside the content "
+                           "(it holds \"..\", a separator, a drive or a control character)",
+                           GetName().c_str());
             return false;
         }
         CContent* pContent = GetContent();
         if (pContent == nullptr)
+        {
+            SetLastMessage("Can't load the assets of node \"%s\": there is no content source", GetName().c_str());
             return false;
+        }
 
         CPakReader* pPakReader = GetContentPakReader();
         if (pPakReader == nullptr)

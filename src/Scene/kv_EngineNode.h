@@ -13,8 +13,8 @@ namespace Korvane
     class CPakReader;
     struct SContentDesc;
 
-    // A node's name is a folder of the content: it may not hold a path
-    // separator or "..", and may not be empty.
+    // A node's name is one folder of the content: a safe relative name
+    // (IsSafeRelativeName) without a separator.
     bool IsValidNodeName(const std::string& strName);
 
     // One of the asset scripts every node loads, in the fixed order of
@@ -76,8 +76,9 @@ namespace Korvane
         void Dump(CDumpWriter& writer) const override { CNamed::Dump(writer); }
 
         // Loads the node's asset scripts in the fixed order from the global
-        // content source. False, loading nothing, for a node whose name cannot
-        // be a folder (the message buffer says so) or when there is no source.
+        // content source. A node without a name loads nothing and returns true.
+        // False, loading nothing, for a node whose name cannot be a folder or
+        // when there is no source (the message buffer says which).
         bool LoadAssets(SContentDesc* pDesc);
         // One asset script of the node, by its file name inside the node's
         // assets (package) or its assets folder (loose files).

@@ -1,11 +1,7 @@
 #include "Sequencer/kv_ContentParameter.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <cstdlib>
-
 #include "Content/kv_Entity.h"
+#include "Core/kv_Number.h"
 #include "Core/kv_String.h"
 #include "Scene/kv_Variable.h"
 
@@ -34,16 +30,10 @@ namespace Korvane
 
     SContentParameter ParseContentParameter(const std::string& strText)
     {
-        if (IsFloat(strText))
-        {
-            // strtod also takes "inf" and "nan", which are words to a script;
-            // a number past the float range is held at its end.
-            const double dValue = std::strtod(strText.c_str(), nullptr);
-            if (!std::isfinite(dValue))
-                return SContentParameter::Constant(0.0f);
-            const double dLimit = std::numeric_limits<float>::max();
-            return SContentParameter::Constant(static_cast<float>(std::clamp(dValue, -dLimit, dLimit)));
-        }
+        // "inf" and "nan" are words to a script, not numbers; a number past
+        // the float range is held at its end.
+        if (IsWholeDouble(strText))
+            return SContentParameter::Constant(ParseFloat(strText));
         if (EqualsNoCase(strText, BLOCK_PROGRESS))
             return SContentParameter::Driven(SContentParameter::DRIVER_BLOCK_PROGRESS);
         if (EqualsNoCase(strText, BLOCK_PROGRESS_INVERSE))

@@ -1,6 +1,7 @@
 #include "Sequencer/kv_SequenceReader.h"
 
 #include <utility>
+#include <vector>
 
 #include "Assets/kv_AssetReaders.h"
 #include "Assets/kv_ContentDesc.h"
@@ -9,6 +10,8 @@
 #include "Audio/kv_Sound.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
+#include "Core/kv_Path.h"
 #include "Core/kv_String.h"
 #include "Scene/kv_EngineNode.h"
 #include "Sequencer/kv_Sequence.h"
@@ -66,12 +69,8 @@ namespace Korvane
 
         void ReadSections(const CEntity& entity, CSequence& sequence, SSequenceData& record)
         {
-            const int iCount = entity.GetChildEntityCount(SECTION_CATEGORY);
-            for (int i = 0; i < iCount; ++i)
+            for (const CEntity* pSection : entity.GetChildEntities(SECTION_CATEGORY))
             {
-                const CEntity* pSection = entity.GetChildEntity(SECTION_CATEGORY, i);
-                if (pSection == nullptr)
-                    continue;
                 SSequenceMarker& marker = sequence.AddMarker();
                 marker.m_strName = pSection->GetNameRef();
                 marker.m_dStart = pSection->GetPropertyValueAsDouble("TIME");
@@ -98,8 +97,12 @@ namespace Korvane
             {
                 const std::string strName = pTracks->GetPropertyValue(i);
                 // A package key cannot reach outside the package; a loose path can.
-                if (pPakReader == nullptr && !IsTrackNameUsable(strName))
+                if (pPakReader == nullptr && !IsSafeRelativeName(strName))
+                {
+                    SetLastMessage("Can't load track \"%s\" of %s: the name is empty or leaves the content folder",
+                                   strName.c_str(), script.GetFileName().c_str());
                     continue;
+                }
                 const std::string strPath = strFolder + strName + SCRIPT_EXTENSION;
                 SSequenceTrackData track;
                 if (CSequenceTrack* pTrack = LoadSequenceTrack(strPath, track, pNode, pPakReader))
@@ -109,27 +112,6 @@ namespace Korvane
                 }
             }
         }
-    }
-
-    bool IsTrackNameUsable(const std::string& strName)
-    {
-        if (strName.empty() || strName[0] == '\\' || strName[0] == '/')
-            return false;
-        // "C:x" is relative to a drive's own folder, which is no better.
-        if (strName.find(':') != std::string::npos)
-            return false;
-        size_t uiStart = 0;
-        while (uiStart <= strName.size())
-        {
-            const size_t uiEnd = strName.find_first_of("\\/", uiStart);
-            const size_t uiLength = (uiEnd == std::string::npos ? strName.size() : uiEnd) - uiStart;
-            if (strName.compare(uiStart, uiLength, "..") == 0)
-                return false;
-            if (uiEnd == std::string::npos)
-                break;
-            uiStart = uiEnd + 1;
-        }
-        return true;
     }
 
     CSequence* LoadSequence(const std::string& strFileName, CEngineNode* pNode, SContentDesc* pDesc,
@@ -206,23 +188,18 @@ namespace Korvane
         pTrack->SetDisplayName(strDisplayName);
         record.m_strDisplayName = strDisplayName;
 
-        const int iBlocks = entity.GetChildEntityCount(BLOCK_CATEGORY);
-        record.m_Blocks.reserve(record.m_Blocks.size() + static_cast<size_t>(iBlocks > 0 ? iBlocks : 0));
-        for (int i = 0; i < iBlocks; ++i)
+        // One walk over the children per category: a track may hold many
+        // thousands of blocks.
+        const std::vector<CEntity*> blocks = entity.GetChildEntities(BLOCK_CATEGORY);
+        record.m_Blocks.reserve(record.m_Blocks.size() + blocks.size());
+        for (const CEntity* pBlock : blocks)
         {
-            const CEntity* pBlock = entity.GetChildEntity(BLOCK_CATEGORY, i);
-            if (pBlock == nullptr)
-                continue;
             record.m_Blocks.emplace_back();
             pTrack->AddBlock(ReadSequenceBlock(*pBlock, record.m_Blocks.back(), pNode));
         }
 
-        const int iTriggers = entity.GetChildEntityCount(TRIGGER_CATEGORY);
-        for (int i = 0; i < iTriggers; ++i)
-        {
-            if (const CEntity* pTrigger = entity.GetChildEntity(TRIGGER_CATEGORY, i))
-                pTrack->AddTrigger(ReadSequenceTrigger(*pTrigger, pNode));
-        }
+        for (const CEntity* pTrigger : entity.GetChildEntities(TRIGGER_CATEGORY))
+            pTrack->AddTrigger(ReadSequenceTrigger(*pTrigger, pNode));
         return pTrack;
     }
 

@@ -41,10 +41,6 @@ namespace Korvane
     CSequenceBlock* ReadSequenceBlock(const CEntity& entity, SSequenceBlockData& entry, CEngineNode* pNode);
     void ReadBlockTiming(const CEntity& entity, CSequenceBlock& block);
 
-    // A TRACKS value names a script beside the sequence's. Loose files must
-    // stay there: an absolute path or a ".." component is refused.
-    bool IsTrackNameUsable(const std::string& strName);
-
     // The "SEQUENCE" slot of the asset readers.
     CNamed* ReadSequenceAsset(const SAssetReadContext& context);
     void RegisterSequenceReader();

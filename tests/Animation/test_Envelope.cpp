@@ -17,7 +17,7 @@ using namespace Korvane;
 
 namespace {
 
-struct SKeySpec
+struct SKeyRow
 {
     int m_iType;
     double m_dTime;
@@ -27,7 +27,7 @@ struct SKeySpec
     float m_fC = 0.0f; // TCB: bias
 };
 
-CKey* MakeKey(const SKeySpec& key)
+CKey* MakeKey(const SKeyRow& key)
 {
     CKey* pKey = nullptr;
     switch (key.m_iType)
@@ -62,9 +62,9 @@ CKey* MakeKey(const SKeySpec& key)
     return pKey;
 }
 
-void Fill(CEnvelope& envelope, const std::vector<SKeySpec>& keys, int iPre, int iPost)
+void Fill(CEnvelope& envelope, const std::vector<SKeyRow>& keys, int iPre, int iPost)
 {
-    for (const SKeySpec& key : keys)
+    for (const SKeyRow& key : keys)
         envelope.AddKey(MakeKey(key));
     envelope.SetPreBehaviour(iPre);
     envelope.SetPostBehaviour(iPost);
@@ -83,7 +83,7 @@ constexpr int U = KEY_TYPE_UNKNOWN;
 struct SOrderCase
 {
     const char* m_szName;
-    std::vector<SKeySpec> m_Keys; // added in this order; values tell the keys apart
+    std::vector<SKeyRow> m_Keys; // added in this order; values tell the keys apart
     std::vector<float> m_ExpectedValues;
     double m_dFirst, m_dLast;
 };
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         SOrderCase{"TieInsideGoesBefore", {{L, 0, 0}, {L, 1, 1}, {L, 2, 2}, {L, 1, 4}}, {0, 4, 1, 2}, 0, 2},
         SOrderCase{"NoKeys", {}, {}, static_cast<double>(1e30f), static_cast<double>(-1e30f)},
         SOrderCase{"ManyKeysGrowTheList", [] {
-                       std::vector<SKeySpec> keys;
+                       std::vector<SKeyRow> keys;
                        for (int i = 199; i >= 0; --i)
                            keys.push_back({L, static_cast<double>(i), static_cast<float>(i)});
                        return keys;
@@ -145,7 +145,7 @@ TEST(EnvelopeKeys, KeyWithNaNTimeIsNotKept)
 struct SEvalCase
 {
     const char* m_szName;
-    std::vector<SKeySpec> m_Keys;
+    std::vector<SKeyRow> m_Keys;
     int m_iPre, m_iPost;
     double m_dTime;
     float m_fExpected;
@@ -168,7 +168,7 @@ TEST_P(EnvelopeEvaluate, GivesTheCurveValue)
     EXPECT_NEAR(c.m_fExpected, envelope.Evaluate(c.m_dTime), 1e-5f);
 }
 
-const std::vector<SKeySpec> RAMP = {{L, 0, 0}, {L, 2, 4}};
+const std::vector<SKeyRow> RAMP = {{L, 0, 0}, {L, 2, 4}};
 
 // TCB with tension, continuity and bias 0 from (0, 2) to (1, 6), the value
 // before the segment taken as 0: m0 = 0.5 * 4 + 0.5 * 2 = 3 = m1.
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SDegenerateCase
 {
     const char* m_szName;
-    std::vector<SKeySpec> m_Keys;
+    std::vector<SKeyRow> m_Keys;
     int m_iPre, m_iPost;
     double m_dTime;
     float m_fExpected;

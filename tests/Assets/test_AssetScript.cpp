@@ -8,6 +8,8 @@
 #include "Scene/kv_Triggerable.h"
 #include "support/kv_AssetLoadingSupport.h"
 
+#include "Core/kv_Message.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -182,6 +184,26 @@ TEST(Objects3DScript, LooseObjectsComeFromBesideTheAssetsFolder)
 
     const std::vector<std::string> expected = {"Cube"};
     EXPECT_EQ(GetReadEntities(), expected);
+}
+
+TEST(Objects3DScript, LooseObjectNamesThatLeaveTheNodeAreRefused)
+{
+    CTempFolder folder;
+    CRecordingReaders readers;
+    folder.Write("Nodes\\Intro\\Assets\\Objects3D.script",
+                 Entity("objects3D", "O", "object3D = ..\\..\\..\\Outside\nobject3D = Cube\nobject3D = ../Shared\n"));
+    folder.Write("Outside.script", Entity("object3D", "Outside"));
+    folder.Write("Nodes\\Shared.script", Entity("object3D", "Shared"));
+    folder.Write("Nodes\\Intro\\Objects3D\\Cube.script", Entity("object3D", "Cube"));
+    CEngineNode node(CEngineNode::NODE_KIND_OPUS);
+    ClearLastMessage();
+    LoadObjects3DScript(folder.GetRoot() + "Nodes\\Intro\\Assets\\Objects3D.script", &node, nullptr);
+
+    const std::vector<std::string> expected = {"Cube"};
+    EXPECT_EQ(GetReadEntities(), expected);
+    const std::string strMessage = GetLastMessage();
+    EXPECT_EQ(strMessage.rfind("Can't load object \"../Shared\" of ", 0), 0u) << strMessage;
+    EXPECT_NE(strMessage.find("Objects3D.script: "), std::string::npos) << strMessage;
 }
 
 TEST(Objects3DScript, AScriptWithoutObjectsLoadsNone)

@@ -8,6 +8,8 @@
 #include "Scene/kv_EngineNode.h"
 #include "support/kv_AssetLoadingSupport.h"
 
+#include "Core/kv_Message.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -306,6 +308,38 @@ TEST(ManifestLoose, EntriesComeFromTheLooseAssetsFolder)
     EXPECT_FALSE(GetReadLog()[0].m_bHasPak);
     EXPECT_EQ(node.GetSounds().GetCount(), 1u);
     EXPECT_EQ(node.GetSprites().GetCount(), 1u);
+
+    node.Release();
+    DestroyContent();
+}
+
+// Loose manifest names become paths: a name that would leave the content folder
+// is refused with a message naming the script, and the rest still load.
+TEST(ManifestLoose, NamesThatLeaveTheContentFolderAreRefused)
+{
+    CTempFolder folder;
+    folder.Write("Content\\Assets\\Sounds\\Theme.script", Entity("SOUND", "Theme"));
+    folder.Write("Outside.script", Entity("SOUND", "Outside"));
+    folder.Write("Content\\Outside.script", Entity("SOUND", "InContentAbove"));
+    const std::string strAbsolute = folder.Write("Absolute.script", Entity("SOUND", "Absolute")).string();
+    ASSERT_TRUE(CreateContent(folder.GetRoot(), "Test", "Test", CONTENT_KIND_SCRIPTS));
+    CRecordingReaders readers;
+
+    CScript script;
+    const std::string strManifest = "SOUND = ..\\..\\..\\Outside\nSOUND = ../../Outside\nSOUND = Theme\n"
+                                    "SOUND = " + strAbsolute.substr(0, strAbsolute.size() - 7) + "\nSOUND = C:Outside\n";
+    script.LoadFile(folder.Write("Manifest.script", Entity("ASSETS", "L", strManifest)).string());
+    CEngineNode node(CEngineNode::NODE_KIND_OPUS);
+    node.SetName("Intro");
+    ClearLastMessage();
+    ReadAssetsManifest(script, script.GetEntity("ASSETS", 0), nullptr, &node, nullptr);
+
+    const std::vector<std::string> expected = {"Theme"};
+    EXPECT_EQ(GetReadEntities(), expected);
+    const std::string strMessage = GetLastMessage();
+    EXPECT_EQ(strMessage.rfind("Can't load SOUND \"C:Outside\" of ", 0), 0u) << strMessage;
+    EXPECT_NE(strMessage.find("Manifest.script: the name is empty or leaves the content folder"), std::string::npos)
+        << strMessage;
 
     node.Release();
     DestroyContent();

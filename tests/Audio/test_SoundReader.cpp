@@ -10,6 +10,7 @@
 #include "Content/kv_Entity.h"
 #include "Content/kv_PakReader.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
 #include "Scene/kv_EngineNode.h"
 
 #include "kv_AudioTestSupport.h"
@@ -84,6 +85,70 @@ TEST_F(SoundReaderTest, PackageEntryThatIsMissingOrUnplayableGivesASilentSound)
         EXPECT_DOUBLE_EQ(pSound->GetLength(), 0.0) << szKey;
         EXPECT_FALSE(pSound->GetName().empty()) << szKey;
     }
+}
+
+// Broken music plays as silence (the show runs on the clock); the message
+// names the sound, where its data was looked for and what was wrong.
+TEST_F(SoundReaderTest, BrokenMusicSaysWhichAndWhy)
+{
+    std::string strNoChannels = AsText(m_Wave);
+    strNoChannels[22] = 0; // the fmt chunk's channel count
+    strNoChannels[23] = 0;
+    std::string strNoRate = AsText(m_Wave);
+    for (size_t i = 24; i < 28; ++i)
+        strNoRate[i] = 0; // its sample rate
+    std::string strRandom(4096, '\0');
+    uint32_t uiState = 12345;
+    for (char& c : strRandom)
+    {
+        uiState = uiState * 1664525u + 1013904223u;
+        c = static_cast<char>(uiState >> 24);
+    }
+    const std::string strFormat = "the data is no RIFF WAVE or Ogg Vorbis stream the layer can decode";
+    const struct
+    {
+        const char* m_szName;
+        const char* m_szBytes; // null: no entry
+        const std::string* m_pBytes;
+        std::string m_strWhy;
+    } rows[] = {
+        {"NoChannels", nullptr, &strNoChannels, strFormat},
+        {"NoSampleRate", nullptr, &strNoRate, strFormat},
+        {"RandomBody", nullptr, &strRandom, strFormat},
+        {"NoEntry", "", nullptr, "the package holds no such entry"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        AssetLoadingTest::PakEntries entries = {{"Assets\\Sounds\\Music.script", MUSIC_SCRIPT}};
+        if (row.m_pBytes != nullptr)
+            entries.push_back({"Assets\\Sounds\\tone.wav", *row.m_pBytes});
+        CTempFolder folder;
+        ASSERT_TRUE(m_Pak.OpenPackage(folder.Write("Quellory.dat", MakePackage(entries)).string()));
+        ClearLastMessage();
+        std::unique_ptr<CSound> pSound = Read("Assets\\Sounds\\Music.script");
+        ASSERT_NE(pSound, nullptr);
+        EXPECT_DOUBLE_EQ(pSound->GetLength(), 0.0);
+        const std::string strMessage = GetLastMessage();
+        EXPECT_EQ(strMessage.rfind("Can't play sound \"Music\" from Assets\\Sounds\\tone.wav: " + row.m_strWhy, 0), 0u)
+            << strMessage;
+    }
+}
+
+TEST_F(SoundReaderTest, LooseFileNamesThatLeaveTheContentFolderAreRefused)
+{
+    m_Folder.Write("outside.wav", AsText(m_Wave));
+    const auto scriptPath = m_Folder.Write("Content\\Assets\\Sounds\\Music.script",
+                                           "SOUND Music\n{\n    FILENAME = ..\\..\\..\\outside.wav\n}\n");
+    CScript script;
+    ASSERT_TRUE(script.LoadFile(scriptPath.string()));
+    ClearLastMessage();
+    std::unique_ptr<CSound> pSound(ReadSound(script, script.GetEntity("SOUND", 0), std::string(), nullptr));
+    ASSERT_NE(pSound, nullptr);
+    EXPECT_DOUBLE_EQ(pSound->GetLength(), 0.0);
+    EXPECT_TRUE(pSound->GetFilePath().empty());
+    const std::string strMessage = GetLastMessage();
+    EXPECT_NE(strMessage.find("the file name is empty or leaves the content folder"), std::string::npos) << strMessage;
 }
 
 // A "sound" entity inside an asset script comes with an empty key: FILENAME is the whole key.

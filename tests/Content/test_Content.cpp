@@ -131,6 +131,18 @@ namespace
         EXPECT_EQ(folders.GetNodesPath().GetFolder(), "C:\\Demo\\Content\\Nodes\\");
     }
 
+    // A working folder too long to be had gives the empty root: the content
+    // then stays relative to the current directory, never the drive's root.
+    TEST(ContentFolders, EmptyRootStaysRelative)
+    {
+        SContentFolders folders;
+        folders.Setup("");
+        EXPECT_EQ(folders.GetFolder(SContentFolders::FOLDER_ROOT).GetFullPath(), "");
+        EXPECT_EQ(folders.GetContentFolder(), "Content\\");
+        EXPECT_EQ(folders.GetAssetsFolder(), "Content\\Assets\\");
+        EXPECT_EQ(folders.GetNodesFolder(), "Content\\Nodes\\");
+    }
+
     class ContentSource : public testing::Test
     {
     protected:
@@ -198,6 +210,50 @@ namespace
         SOpusDescription opus;
         EXPECT_FALSE(GetContent()->LoadOpus(&opus));
         EXPECT_TRUE(opus.m_Scenes.empty());
+        EXPECT_TRUE(EndsWith(GetLastMessage(), "Quellory.dat has no entry Nodes\\Opus.script (it holds 0 entries)"))
+            << GetLastMessage();
+        SContentDesc scene;
+        EXPECT_FALSE(GetContent()->LoadScene("Any.script", &scene));
+        EXPECT_TRUE(EndsWith(GetLastMessage(), "has no entry Nodes\\Scene_Quellory.script (it holds 0 entries)"))
+            << GetLastMessage();
+    }
+
+    // Start-up says which script lacked what: the entry or file, or the entity in it.
+    TEST_F(ContentSource, MissingOpusAndSceneEntitiesAreNamedWithTheirSource)
+    {
+        CTempFolder folder;
+        WritePackage(folder, {{"Nodes\\Opus.script", "SCENE NotAnOpus\n{\n}\n"}, {"Nodes\\Scene_Quellory.script", ""}});
+        ASSERT_TRUE(CreateContent(RootOf(folder), "Title", "Quellory", CONTENT_KIND_PAK));
+        SOpusDescription opus;
+        EXPECT_FALSE(GetContent()->LoadOpus(&opus));
+        EXPECT_EQ(std::string(GetLastMessage()).rfind("Entry Nodes\\Opus.script of package ", 0), 0u) << GetLastMessage();
+        EXPECT_TRUE(EndsWith(GetLastMessage(), "Quellory.dat holds no OPUS entity")) << GetLastMessage();
+        SContentDesc scene;
+        EXPECT_FALSE(GetContent()->LoadScene("Any.script", &scene));
+        EXPECT_TRUE(EndsWith(GetLastMessage(), "Quellory.dat holds no SCENE entity")) << GetLastMessage();
+
+        folder.Write("Content/Nodes/Opus.script", "// nothing but a comment\n");
+        ASSERT_TRUE(CreateContent(RootOf(folder), "Title", "Quellory", CONTENT_KIND_SCRIPTS));
+        EXPECT_FALSE(GetContent()->LoadOpus(&opus));
+        EXPECT_EQ(std::string(GetLastMessage()).rfind("File ", 0), 0u) << GetLastMessage();
+        EXPECT_TRUE(EndsWith(GetLastMessage(), "Opus.script holds no OPUS entity")) << GetLastMessage();
+        EXPECT_FALSE(GetContent()->LoadScene("Gone.script", &scene));
+        EXPECT_EQ(std::string(GetLastMessage()).rfind("Can't load file: ", 0), 0u) << GetLastMessage();
+        EXPECT_TRUE(EndsWith(GetLastMessage(), "Gone.script")) << GetLastMessage();
+    }
+
+    TEST_F(ContentSource, EmptyRootReadsThePackageOfTheCurrentDirectory)
+    {
+        CTempFolder folder;
+        WritePackage(folder, {{"Nodes\\Opus.script", OPUS_SCRIPT}});
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder.Get());
+        const bool bCreated = CreateContent("", "Title", "Quellory", CONTENT_KIND_PAK);
+        std::filesystem::current_path(previous);
+        ASSERT_TRUE(bCreated) << GetLastMessage();
+        SOpusDescription opus;
+        EXPECT_TRUE(GetContent()->LoadOpus(&opus));
+        EXPECT_EQ(opus.m_strName, "MyOpus");
     }
 
     TEST_F(ContentSource, MissingPackageFailsWithTheOpenMessage)
@@ -211,18 +267,32 @@ namespace
         EXPECT_TRUE(EndsWith(strMessage, "Quellory.dat in mode: rb")) << strMessage;
     }
 
-    TEST_F(ContentSource, CorruptPackageFails)
+    TEST_F(ContentSource, CorruptPackageFailsSayingWhichAndWhy)
     {
-        const std::string rows[] = {"PAK0", std::string("PAK0") + U32(1) + U32(3) + U64(100000)};
-        for (const std::string& strBytes : rows)
+        const struct
         {
+            const char* m_szName;
+            std::string m_strBytes;
+            const char* m_szWhy;
+        } rows[] = {
+            {"ShorterThanTheHeader", "PAK0", "the file holds 4 bytes, less than the 20-byte header"},
+            {"DirectoryPastTheEnd", std::string("PAK0") + U32(1) + U32(3) + U64(100000),
+             "the directory offset 100000 lies past the end of the 20-byte file"},
+            {"RecordCutOff", std::string("PAK0") + U32(1) + U32(2) + U64(20) + U32(1) + "a",
+             "directory record 1 of 2 is cut off by the end of the file"},
+        };
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.m_szName);
             CTempFolder folder;
-            folder.Write("Quellory.dat", strBytes);
+            folder.Write("Quellory.dat", row.m_strBytes);
             SetLastMessage("%s", "");
             EXPECT_FALSE(CreateContent(RootOf(folder), "Title", "Quellory", CONTENT_KIND_PAK));
             EXPECT_EQ(GetContent(), nullptr);
             const std::string strMessage = GetLastMessage();
             EXPECT_EQ(strMessage.rfind("Can't read package: ", 0), 0u) << strMessage;
+            EXPECT_NE(strMessage.find("Quellory.dat: "), std::string::npos) << strMessage;
+            EXPECT_TRUE(EndsWith(strMessage, row.m_szWhy)) << strMessage;
         }
     }
 

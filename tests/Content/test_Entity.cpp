@@ -236,6 +236,12 @@ namespace
         EXPECT_TRUE(parent.HasChildEntity("light"));
         EXPECT_FALSE(parent.HasChildEntity("camera"));
         EXPECT_EQ(parent.GetChildEntityCount(), 3u);
+
+        std::vector<std::string> names;
+        for (const CEntity* pChild : parent.GetChildEntities("component"))
+            names.push_back(pChild->GetName());
+        EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+        EXPECT_TRUE(parent.GetChildEntities("camera").empty());
     }
 
     TEST(Entity, PropertyAddedAsObjectIsKeptAndFoundByIndex)

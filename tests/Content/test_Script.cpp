@@ -245,5 +245,10 @@ namespace
         EXPECT_EQ(script.GetEntity("mesh", 2), nullptr);
         EXPECT_TRUE(script.HasEntity("light"));
         EXPECT_FALSE(script.HasEntity("camera"));
+        const std::vector<CEntity*> meshes = script.GetEntities("mesh");
+        ASSERT_EQ(meshes.size(), 2u);
+        EXPECT_EQ(meshes[0]->GetName(), "one");
+        EXPECT_EQ(meshes[1]->GetName(), "two");
+        EXPECT_TRUE(script.GetEntities("camera").empty());
     }
 }

@@ -129,3 +129,40 @@ TEST(IO, NormaliseFolderAndExcludedExtensions)
         EXPECT_EQ(CIO::IsExcludedFile(listing, row.fileName), row.bExcluded);
     }
 }
+
+TEST(Path, SafeRelativeNamesStayInsideTheirFolder)
+{
+    const struct
+    {
+        const char* szName;
+        std::string text;
+        bool bSafe;
+    } cases[] = {
+        {"PlainName", "Track_01", true},
+        {"SubFolder", "Tracks\\Track_01", true},
+        {"SubFolderWithSlash", "Tracks/Track_01", true},
+        {"DotsInsideAName", "Track..01", true},
+        {"ThreeDots", "...", true},
+        {"CurrentFolder", ".\\Track", true},
+        {"Parent", "..", false},
+        {"ParentFirst", "..\\Track", false},
+        {"ParentWithSlash", "../Track", false},
+        {"ParentLast", "Tracks\\..", false},
+        {"ParentDeepInside", "Tracks\\..\\..\\Track", false},
+        {"ParentsToWindows", "..\\..\\..\\windows\\win.ini", false},
+        {"RootedBackslash", "\\Track", false},
+        {"UncShare", "\\\\server\\share\\Track", false},
+        {"RootedSlash", "/tmp/Track", false},
+        {"DriveAbsolute", "C:\\Track", false},
+        {"DriveRelative", "C:Track", false},
+        {"StreamOrDriveLater", "Tracks\\C:Track", false},
+        {"ControlByteBetweenDots", std::string(".\x01.\\Track"), false},
+        {"ZeroByte", std::string("Tra\0ck", 6), false},
+        {"Empty", "", false},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.szName);
+        EXPECT_EQ(IsSafeRelativeName(row.text), row.bSafe);
+    }
+}

@@ -12,7 +12,7 @@ using namespace Korvane;
 
 namespace TreeTest
 {
-    struct SNodeSpec
+    struct SNodeRow
     {
         std::string name;
         std::vector<std::string> children;
@@ -21,7 +21,7 @@ namespace TreeTest
     struct STreeCase
     {
         const char* szName;
-        std::vector<SNodeSpec> nodes;
+        std::vector<SNodeRow> nodes;
         const char* szExpectedRoot; // null: no root
         // node name -> parent name ("" for none)
         std::map<std::string, std::string> expectedParents;
@@ -102,7 +102,7 @@ TEST_P(TreeBuild, LinksNodesByChildNames)
 {
     const STreeCase& row = GetParam();
     CTree tree;
-    for (const SNodeSpec& node : row.nodes)
+    for (const SNodeRow& node : row.nodes)
     {
         CTreeNode* pNode = new CTreeNode(node.name, false);
         for (const std::string& child : node.children)
@@ -154,7 +154,7 @@ namespace TreeOwnershipTest
     {
         const char* szName;
         bool bOwnsChildren;
-        std::vector<SNodeSpec> nodes;
+        std::vector<SNodeRow> nodes;
     };
 
     const SOwnershipCase kOwnershipCases[] = {
@@ -178,7 +178,7 @@ TEST_P(TreeOwnership, DeleteAllNodesDeletesEveryNodeExactlyOnce)
     SCountedNode::s_iAlive = 0;
     {
         CTree tree;
-        for (const SNodeSpec& node : row.nodes)
+        for (const SNodeRow& node : row.nodes)
         {
             SCountedNode* pNode = new SCountedNode(node.name, row.bOwnsChildren);
             for (const std::string& child : node.children)

@@ -149,7 +149,7 @@ TEST_F(NodeInPackage, ANameThatIsNoFolderIsRefused)
     };
     const SCase cases[] = {
         {"Intro", true}, {"Scene_Quellory", true}, {"..", false}, {"..\\Intro", false}, {"Intro\\..", false},
-        {"a\\b", false}, {"a/b", false}, {"", false}, {"x..y", false},
+        {"a\\b", false}, {"a/b", false}, {"", false}, {"x..y", true}, {"C:Intro", false}, {"C:", false},
     };
     for (const SCase& row : cases)
     {
@@ -172,6 +172,17 @@ TEST_F(NodeInPackage, ANameThatIsNoFolderIsRefused)
         EXPECT_TRUE(GetReadLog().empty());
         EXPECT_NE(std::string(GetLastMessage()).find(szName), std::string::npos);
     }
+}
+
+TEST_F(NodeInPackage, ANodeWithoutANameLoadsNothingAndStartUpGoesOn)
+{
+    // What a node named "" would read if the empty name were joined to the key.
+    MakeContent({{"Nodes\\\\Assets\\Sounds.script", Entity("sound", "Nameless")},
+                 {"Nodes\\Assets\\Sounds.script", Entity("sound", "Nameless")}});
+    m_Scene.SetName("");
+    EXPECT_TRUE(m_Scene.LoadAssets(nullptr));
+    m_Scene.LoadAssetScript("Sounds.script", nullptr);
+    EXPECT_TRUE(GetReadLog().empty());
 }
 
 TEST_F(NodeInPackage, OneAssetScriptIsReadFromTheNodesAssetKey)

@@ -2,6 +2,10 @@
 #include "Application/kv_Engine.h"
 #include "Application/kv_TimeSourceQpc.h"
 #include "Content/kv_Content.h"
+#include "Core/kv_Message.h"
+#include "Graphics/kv_GraphicsBackend.h"
+#include "Graphics/kv_GraphicsDeviceNull.h"
+#include "Graphics/kv_RenderState.h"
 #include "Production/kv_Production.h"
 #include "Scene/kv_Scene.h"
 #include "Sequencer/kv_Opus.h"
@@ -15,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace Korvane;
 using namespace SequencerTest;
@@ -135,15 +142,209 @@ namespace
         application.RunIdleTurn();
     }
 
-    TEST(ProductionPlays, StartupSceneThatCannotLoadEndsStartUp)
+    // The lines the application writes for the user, as the player's debugger
+    // output receives them.
+    class CMessageLines
+    {
+    public:
+        CMessageLines()
+        {
+            GetLines().clear();
+            SetMessageOutputHook(&Keep);
+        }
+        ~CMessageLines() { SetMessageOutputHook(nullptr); }
+        CMessageLines(const CMessageLines&) = delete;
+        CMessageLines& operator=(const CMessageLines&) = delete;
+
+        static std::vector<std::string>& GetLines()
+        {
+            static std::vector<std::string> s_Lines;
+            return s_Lines;
+        }
+        // The one line that starts with the text, or "" (and a failure) when
+        // there is none or more than one.
+        static std::string StartingWith(const std::string& strStart)
+        {
+            std::vector<std::string> found;
+            for (const std::string& strLine : GetLines())
+                if (strLine.rfind(strStart, 0) == 0)
+                    found.push_back(strLine);
+            EXPECT_EQ(found.size(), 1u) << "lines starting with \"" << strStart << "\"";
+            return found.size() == 1 ? found[0] : std::string();
+        }
+
+    private:
+        static void Keep(const char* szLine) { GetLines().emplace_back(szLine); }
+    };
+
+    struct SNothingRow
+    {
+        const char* m_szName;
+        const char* m_szFile;     // rewritten for this row ("" for none)
+        const char* m_szText;     // its new text; null removes the file
+        const char* m_szWhy;      // the end of the "Nothing to play" line
+    };
+
+    void PrintTo(const SNothingRow& row, std::ostream* pOut) { *pOut << row.m_szName; }
+
+    class NothingToPlay : public ::testing::TestWithParam<SNothingRow> {};
+
+    // Content that reads but holds nothing to play starts, stays silent and
+    // black, and says so and why on the message path.
+    TEST_P(NothingToPlay, StartsAndSaysWhy)
+    {
+        const SNothingRow& row = GetParam();
+        CTempFolder folder;
+        WriteProduction(folder, "SEQUENCE Main\n{\n\tDURATION = 1\n}\n");
+        if (row.m_szText != nullptr)
+            folder.Write(row.m_szFile, row.m_szText);
+        else
+            std::filesystem::remove(folder.Get() / std::filesystem::path(std::string(row.m_szFile)).make_preferred());
+        CMessageLines lines;
+        CLooseApplication application(folder.GetRoot());
+        ASSERT_TRUE(application.Initialize(CONTENT_KIND_SCRIPTS, true)) << GetLastMessage();
+        ASSERT_NE(GetOpus(), nullptr);
+        EXPECT_EQ(GetOpus()->GetCurrentState(), GetOpus()->GetGameplayState());
+        const std::string strLine = CMessageLines::StartingWith("Nothing to play: ");
+        EXPECT_NE(strLine.find(row.m_szWhy), std::string::npos) << strLine;
+        application.RunIdleTurn();
+    }
+
+    INSTANTIATE_TEST_SUITE_P(
+        Sequencer, NothingToPlay,
+        ::testing::Values(
+            SNothingRow{"NoOpusScript", "Content/Nodes/Opus.script", nullptr, "Can't load file: "},
+            SNothingRow{"EmptyOpusScript", "Content/Nodes/Opus.script", "", "Opus.script holds no OPUS entity"},
+            SNothingRow{"MissingStartupScene", "Content/Nodes/Opus.script", "OPUS Quellory\n{\n\tSTARTUP_SCENE = Missing\n}\n",
+                        "Missing.script"},
+            SNothingRow{"SceneWithoutAName", "Content/Nodes/Scene_Test.script", "SCENE\n{\n\tSTARTUP_SEQUENCE = Main\n}\n",
+                        "the start-up scene has no name"},
+            SNothingRow{"SceneWithoutAStartupSequence", "Content/Nodes/Scene_Test.script", "SCENE Scene_Test\n{\n}\n",
+                        "scene \"Scene_Test\" names no STARTUP_SEQUENCE"},
+            SNothingRow{"StartupSequenceNotFound", "Content/Nodes/Scene_Test.script",
+                        "SCENE Scene_Test\n{\n\tSTARTUP_SEQUENCE = Gone\n}\n",
+                        "scene \"Scene_Test\" has no sequence \"Gone\" (its start-up sequence)"}),
+        [](const ::testing::TestParamInfo<SNothingRow>& info) { return std::string(info.param.m_szName); });
+
+    // An opus entity without a name loads no opus assets; the show goes on.
+    TEST(ProductionPlays, OpusWithoutANameStillPlaysItsScene)
+    {
+        CTempFolder folder;
+        WriteProduction(folder, "SEQUENCE Main\n{\n\tDURATION = 30\n\tTRACKS Files\n\t{\n\t\tTRACK = Track_Exit\n\t}\n}\n");
+        folder.Write("Content\\Nodes\\Opus.script", "OPUS\n{\n\tSTARTUP_SCENE = Scene_Test\n}\n");
+        CLooseApplication application(folder.GetRoot());
+        ASSERT_TRUE(application.Initialize(CONTENT_KIND_SCRIPTS, true)) << GetLastMessage();
+        EXPECT_EQ(GetOpus()->GetName(), "");
+        EXPECT_EQ(GetOpus()->GetCurrentState(), GetOpus()->GetSequenceState());
+    }
+
+    // A name that would leave the content folder still ends start-up, and the
+    // reason goes out on the message path.
+    TEST(ProductionPlays, UnsafeSceneNameEndsStartUpSayingWhy)
     {
         CTempFolder folder;
         WriteProduction(folder, "SEQUENCE Main\n{\n\tDURATION = 1\n}\n");
-        folder.Write("Content\\Nodes\\Opus.script", "OPUS Quellory\n{\n\tSTARTUP_SCENE = Missing\n}\n");
+        folder.Write("Content\\Nodes\\Scene_Test.script", "SCENE ..\\..\\Outside\n{\n}\n");
+        CMessageLines lines;
         CLooseApplication application(folder.GetRoot());
         EXPECT_FALSE(application.Initialize(CONTENT_KIND_SCRIPTS, true));
         EXPECT_EQ(GetProduction(), nullptr);
         EXPECT_FALSE(EngineExists());
+        const std::string strLine = CMessageLines::StartingWith("Start-up failed: ");
+        EXPECT_NE(strLine.find("Can't load the assets of node \"..\\..\\Outside\""), std::string::npos) << strLine;
+        EXPECT_EQ(strLine.back(), '\n');
+    }
+
+    // The opus's own sequences keep their records in the opus's description
+    // collector: one played after start-up still finds them.
+    TEST(ProductionPlays, OpusSequencePlaysAfterStartUp)
+    {
+        CTempFolder folder;
+        WriteProduction(folder, "SEQUENCE Main\n{\n\tDURATION = 1\n}\n");
+        folder.Write("Content\\Nodes\\Scene_Test.script", "SCENE Scene_Test\n{\n}\n");
+        folder.Write("Content\\Nodes\\Quellory\\Assets\\Sequences.script", "ASSETS Sequences\n{\n\tSEQUENCE = OpusMain\n}\n");
+        folder.Write("Content\\Nodes\\Quellory\\Sequences\\OpusMain.script",
+                     "SEQUENCE OpusMain\n{\n\tTIME_CONTROLLER Clock\n\t{\n\t\tTIME_SOURCE = SYSTEM\n\t\tDURATION = 0.3\n\t}\n"
+                     "\tSECTION Wide\n\t{\n\t\tTIME = 0\n\t\tDURATION = 10\n\t\tLETTERBOX = TRUE\n\t}\n"
+                     "\tTRACKS Files\n\t{\n\t\tTRACK = Track_Blocks\n\t}\n}\n");
+        folder.Write("Content\\Nodes\\Quellory\\Sequences\\Track_Blocks.script",
+                     "sequence_track Blocks\n{\n\tsequence_block First\n\t{\n\t\tTIME = 0\n\t\tDURATION = 10\n"
+                     "\t\tCONTENT C\n\t\t{\n\t\t\tNAME = Nothing\n\t\t\tTYPE = NULL\n\t\t}\n\t}\n}\n");
+        CQuitRecorder quits;
+        CLooseApplication application(folder.GetRoot());
+        ASSERT_TRUE(application.Initialize(CONTENT_KIND_SCRIPTS, true));
+        COpus* pOpus = GetOpus();
+        CSequence* pSequence = dynamic_cast<CSequence*>(pOpus->FindSequence("OpusMain"));
+        ASSERT_NE(pSequence, nullptr);
+        ASSERT_NE(pSequence->GetTimeController(), nullptr);
+        EXPECT_EQ(pSequence->GetTimeController()->m_strName, "OpusMain");
+        EXPECT_EQ(pSequence->GetTimeController()->m_Sections.size(), 1u);
+
+        pOpus->GetSequenceState()->Bind(pSequence);
+        pOpus->EnterSequenceState();
+        pOpus->GetSequenceState()->Play(0.0);
+        const auto start = std::chrono::steady_clock::now();
+        while (CQuitRecorder::GetCount() == 0 &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < 5.0)
+            application.RunIdleTurn();
+        EXPECT_EQ(CQuitRecorder::GetCount(), 1);
+    }
+
+    class CLoggedRasterizerState : public CRasterizerState
+    {
+    public:
+        CLoggedRasterizerState(const std::string& strName, std::vector<std::string>& log)
+            : CRasterizerState(SRasterizerDesc{}, 0), m_Log(log)
+        {
+            SetName(strName);
+        }
+        ~CLoggedRasterizerState() override
+        {
+            m_Log.push_back("deleted " + GetName() + (GetGraphicsDevice() != nullptr ? " before" : " after") +
+                            " the device");
+        }
+
+    private:
+        std::vector<std::string>& m_Log;
+    };
+
+    // Shutdown releases the opus's device children while the device is still
+    // there, as it does the scene's. The native build's device records its own
+    // release among the deletions; the Direct3D 11 one is seen through
+    // GetGraphicsDevice.
+    TEST(ProductionPlays, OpusDeviceChildrenGoBeforeTheDevice)
+    {
+        CTempFolder folder;
+        WriteProduction(folder, "SEQUENCE Main\n{\n\tDURATION = 1\n}\n");
+        std::vector<std::string> calls;
+        bool bRecording = false;
+        {
+            CLooseApplication application(folder.GetRoot());
+            ASSERT_TRUE(application.Initialize(CONTENT_KIND_SCRIPTS, true));
+            if (CGraphicsDeviceNull* pDevice = dynamic_cast<CGraphicsDeviceNull*>(GetGraphicsDevice()))
+            {
+                pDevice->SetRecorder(&calls);
+                bRecording = true;
+            }
+            GetOpus()->GetDeviceChildren().AddRasterizerState(new CLoggedRasterizerState("OpusState", calls));
+            GetOpus()->GetCurrentScene()->GetDeviceChildren().AddRasterizerState(
+                new CLoggedRasterizerState("SceneState", calls));
+            application.Shutdown();
+        }
+        const auto find = [&calls](const std::string& strCall) {
+            return std::find(calls.begin(), calls.end(), strCall) - calls.begin();
+        };
+        const auto sceneDeleted = find("deleted SceneState before the device");
+        const auto opusDeleted = find("deleted OpusState before the device");
+        const auto end = static_cast<std::ptrdiff_t>(calls.size());
+        ASSERT_LT(sceneDeleted, end);
+        ASSERT_LT(opusDeleted, end);
+        EXPECT_LT(sceneDeleted, opusDeleted);
+        if (bRecording)
+        {
+            EXPECT_LT(opusDeleted, find("ReleaseAll"));
+            EXPECT_LT(find("ReleaseAll"), end);
+        }
     }
 }
 

@@ -18,6 +18,8 @@
 #include "kv_SequencerTestSupport.h"
 #include "support/kv_AssetLoadingSupport.h"
 
+#include "Core/kv_Message.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -420,23 +422,10 @@ namespace
         ASSERT_NE(pSequence, nullptr);
         ASSERT_EQ(pSequence->GetTrackCount(), 1u);
         EXPECT_EQ(pSequence->GetTimeController()->m_Tracks.size(), 1u);
-    }
-
-    TEST(SequenceReader, TrackNamesThatLeaveTheFolderAreRefused)
-    {
-        struct SRow
-        {
-            const char* m_szName;
-            bool m_bUsable;
-        };
-        for (const SRow& row : {SRow{"Track_01", true}, SRow{"Tracks\\Track_01", true}, SRow{"Tracks/Track_01", true},
-                                SRow{"Track..01", true}, SRow{"..", false}, SRow{"..\\Track", false}, SRow{"../Track", false},
-                                SRow{"Tracks\\..\\..\\Track", false}, SRow{"Tracks\\..", false}, SRow{"\\Track", false},
-                                SRow{"/tmp/Track", false}, SRow{"C:\\Track", false}, SRow{"C:Track", false}, SRow{"", false}})
-        {
-            SCOPED_TRACE(row.m_szName);
-            EXPECT_EQ(IsTrackNameUsable(row.m_szName), row.m_bUsable);
-        }
+        const std::string strMessage = GetLastMessage();
+        EXPECT_EQ(strMessage.rfind("Can't load track \"" + strAbsoluteName + "\" of ", 0), 0u) << strMessage;
+        EXPECT_NE(strMessage.find("Main.script: the name is empty or leaves the content folder"), std::string::npos)
+            << strMessage;
     }
 
     TEST_F(SequenceScripts, PackageTracksAreEntriesBesideTheSequence)

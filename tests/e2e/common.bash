@@ -43,10 +43,11 @@ kv_make_temp_dir() {
   echo "$dir"
 }
 
-# kv_start_player EXE [WORKING_DIR]: starts the player in the background.
+# kv_start_player EXE [WORKING_DIR [STDERR_FILE]]: starts the player in the background; its
+# standard error (where it says why start-up failed or nothing plays) goes to STDERR_FILE.
 kv_start_player() {
-  local exe="$1" dir="${2:-$(dirname "$1")}"
-  (cd "$dir" && exec "$KV_WINE" "$exe") >/dev/null 2>&1 &
+  local exe="$1" dir="${2:-$(dirname "$1")}" errors="${3:-/dev/null}"
+  (cd "$dir" && exec "$KV_WINE" "$exe") >/dev/null 2>"$errors" &
   KV_PLAYER_PID=$!
   KV_PLAYER_EXIT=""
 }
@@ -92,4 +93,11 @@ kv_wait_window() {
 # The number of visible windows on the display, whoever made them.
 kv_count_visible_windows() {
   xdotool search --onlyvisible --name '' 2>/dev/null | wc -l
+}
+
+# kv_expect_stderr NAME FILE TEXT: the player's standard error holds the line starting with TEXT
+# (fixed text, not a pattern).
+kv_expect_stderr() {
+  local name="$1" file="$2" text="$3"
+  grep -qF -- "$text" "$file" || kv_fail "$name: standard error lacks \"$text\"; it holds: $(tr -d '\r' <"$file" | head -c 2000)"
 }

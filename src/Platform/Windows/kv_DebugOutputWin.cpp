@@ -3,6 +3,7 @@
 #include "Platform/Windows/kv_DebugOutputWin.h"
 
 #include "Core/kv_Assert.h"
+#include "Core/kv_Message.h"
 
 namespace Korvane
 {
@@ -17,5 +18,6 @@ namespace Korvane
     void InstallDebugOutputHook()
     {
         SetAssertionOutputHook(&WriteToDebugger);
+        SetMessageOutputHook(&WriteToDebugger);
     }
 }

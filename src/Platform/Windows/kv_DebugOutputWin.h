@@ -2,6 +2,7 @@
 
 namespace Korvane
 {
-    // Routes assertion reports to OutputDebugStringA as well as stderr.
+    // Routes assertion reports and the messages meant for the user to
+    // OutputDebugStringA as well as stderr.
     void InstallDebugOutputHook();
 }
