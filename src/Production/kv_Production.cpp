@@ -1,5 +1,6 @@
 #include "Production/kv_Production.h"
 
+#include "Assets/kv_TextureReader.h"
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
@@ -61,6 +62,7 @@ namespace Korvane
     void RegisterProductionReaders()
     {
         RegisterSoundReader();
+        RegisterTextureReaders();
         RegisterSequenceReader();
     }
 }
