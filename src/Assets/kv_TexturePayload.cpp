@@ -3,6 +3,7 @@
 #include "Content/kv_PakReader.h"
 #include "Core/kv_ByteRange.h"
 #include "Core/kv_Message.h"
+#include "Core/kv_Path.h"
 #include "Graphics/kv_GraphicsDevice.h"
 
 #include <zstd.h>
@@ -47,6 +48,14 @@ namespace Korvane
                 ullRows = uiHeight;
             }
         }
+    }
+
+    std::string GetTexturePayloadKey(const std::string& strScriptKey, const std::string& strFileName)
+    {
+        CPath key(strScriptKey);
+        key.SetFileName(strFileName);
+        key.SetExtension("texture");
+        return key.GetFullPath();
     }
 
     std::vector<uint8_t> UnpackTexturePayload(const uint8_t* pPacked, size_t uiPackedSize, size_t uiRawSize)

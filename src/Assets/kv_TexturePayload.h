@@ -36,6 +36,10 @@ namespace Korvane
         std::vector<STextureSubresourceData> m_Subresources;
     };
 
+    // The package key of a texture's payload: the script key's folder, the file name's stem up to its first
+    // '.', and ".texture" ("Assets\Textures\Wall.script" with "wall.tga" gives "Assets\Textures\wall.texture").
+    std::string GetTexturePayloadKey(const std::string& strScriptKey, const std::string& strFileName);
+
     // Unpacks one zstd frame into a buffer of the stated raw size (zero-filled) and shrinks it to what the
     // frame gave. Empty when the frame is broken, holds more than the raw size, or the raw size is past
     // TEXTURE_PAYLOAD_MAX_RAW_SIZE.

@@ -10,7 +10,6 @@
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
 #include "Core/kv_Message.h"
-#include "Core/kv_Path.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDevice.h"
@@ -24,7 +23,6 @@ namespace Korvane
     {
         constexpr const char* TEXTURE_CATEGORY = "TEXTURE";
         constexpr const char* TEXTURE_IMAGE_CATEGORY = "TEXTURE_IMAGE";
-        constexpr const char* PAYLOAD_EXTENSION = "texture";
 
         constexpr const char* TYPE_2D = "2D";
         constexpr const char* TYPE_MASK = "MASK";
@@ -94,14 +92,6 @@ namespace Korvane
         {
             return EngineExists() ? &GetGraphicsDeviceChildren() : nullptr;
         }
-    }
-
-    std::string GetTexturePayloadKey(const std::string& strScriptKey, const std::string& strFileName)
-    {
-        CPath key(strScriptKey);
-        key.SetFileName(strFileName);
-        key.SetExtension(PAYLOAD_EXTENSION);
-        return key.GetFullPath();
     }
 
     CTexture* LoadTexture(const std::string& strLoosePath, const std::string& strKey, CPakReader* pPakReader)

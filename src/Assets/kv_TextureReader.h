@@ -21,10 +21,6 @@ namespace Korvane
     template <class TTexture>
     class CTextureT;
 
-    // The package key of a texture's payload: the script key's folder, the file name's stem up to its first
-    // '.', and ".texture" ("Assets\Textures\Wall.script" with "wall.tga" gives "Assets\Textures\wall.texture").
-    std::string GetTexturePayloadKey(const std::string& strScriptKey, const std::string& strFileName);
-
     // The TEXTURE wrapper: reads the script (from the package when a reader is given, else the loose file)
     // and runs ReadTexture on its first "TEXTURE" entity. Null for a missing script or entity.
     CTexture* LoadTexture(const std::string& strLoosePath, const std::string& strKey, CPakReader* pPakReader);
