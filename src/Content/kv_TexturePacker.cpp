@@ -384,6 +384,13 @@ namespace Korvane
         return it != m_Pictures.end() ? &it->second : nullptr;
     }
 
+    SPackStep CTexturePackPlan::MakePackStep()
+    {
+        return {".png", [this](const SPackFile& source, std::vector<SPackFile>& outputs, std::string& strError) {
+                    return PackPicture(source, outputs, strError);
+                }};
+    }
+
     std::vector<std::string> CTexturePackPlan::GetUnpackedPictures() const
     {
         std::vector<std::string> missing;

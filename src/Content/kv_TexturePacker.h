@@ -71,6 +71,8 @@ namespace Korvane
         // The pack step for pictures: a named picture becomes its payload entries, any other file goes in
         // as it is.
         bool PackPicture(const SPackFile& source, std::vector<SPackFile>& outputs, std::string& strError);
+        // That step for the packer's ".png" files; the plan must outlive it.
+        SPackStep MakePackStep();
 
         // The pictures that scripts name but PackPicture never saw (a missing file, or one whose name
         // differs in case: package keys are exact), as "picture (script)" texts.

@@ -8,11 +8,8 @@ namespace Korvane
     {
         // One row per source extension that needs work before the player can
         // read it. A step receives the source file and appends what goes in.
-        auto packPicture = [&texturePlan](const SPackFile& source, std::vector<SPackFile>& outputs, std::string& strError) {
-            return texturePlan.PackPicture(source, outputs, strError);
-        };
         return {
-            {".png", packPicture},
+            texturePlan.MakePackStep(), // ".png": the pictures the TEXTURE scripts name become texture payloads
         };
     }
 }
