@@ -2,9 +2,7 @@
 
 #include "Content/kv_PakReader.h"
 #include "Core/kv_ByteRange.h"
-#include "Core/kv_Message.h"
 #include "Core/kv_Path.h"
-#include "Graphics/kv_GraphicsDevice.h"
 
 #include <zstd.h>
 
@@ -163,39 +161,5 @@ namespace Korvane
         view.m_Header = header;
         view.m_Subresources = std::move(entries);
         return true;
-    }
-
-    CTexture2D* CreateTextureFromPayload(CGraphicsDevice& device, CPakReader& pakReader, const std::string& strEntryKey,
-                                         bool bSRGB, bool bCube)
-    {
-        if (!pakReader.HasEntry(strEntryKey))
-        {
-            SetLastMessage("Texture payload missing: %s", strEntryKey.c_str());
-            return nullptr;
-        }
-        std::string strError;
-        std::vector<uint8_t> image;
-        {
-            // The package reader checked the entry's range against the file; the prefix cannot address
-            // more than 4 GiB behind it, so nothing further is read.
-            const uint64_t ullEntrySize = std::min<uint64_t>(pakReader.GetSize(strEntryKey), TEXTURE_PAYLOAD_PREFIX_SIZE + uint64_t{UINT32_MAX});
-            std::vector<uint8_t> entry;
-            if (!pakReader.Seek(strEntryKey) || !pakReader.ReadBytes(entry, ullEntrySize))
-                strError = "the entry cannot be read";
-            else
-                UnpackTextureEntry(entry.data(), entry.size(), image, strError);
-        }
-        STextureImageView view;
-        if (strError.empty())
-            ParseTextureImage(image, bSRGB ? ETextureImageLayout::BC7 : ETextureImageLayout::RGBA8, bCube, view, strError);
-        if (!strError.empty())
-        {
-            SetLastMessage("Texture payload refused: %s: %s", strEntryKey.c_str(), strError.c_str());
-            return nullptr;
-        }
-        CTexture2D* pTexture = device.CreateTextureFromImage(view.m_Header, view.m_Subresources, bSRGB, bCube);
-        if (pTexture == nullptr)
-            SetLastMessage("Texture payload not made by the device: %s", strEntryKey.c_str());
-        return pTexture;
     }
 }

@@ -9,9 +9,6 @@
 
 namespace Korvane
 {
-    class CGraphicsDevice;
-    class CPakReader;
-    class CTexture2D;
 
     // A texture payload in the package is a u32 raw (unpacked) size, a u32 packed size and one zstd frame
     // of packed-size bytes; unpacked, it is the texture image: STextureImageHeader, then the sub-resource
@@ -55,11 +52,5 @@ namespace Korvane
     // bytes inside the image, its row pitch at least one row of its mip level and its byte size at least
     // row pitch x rows. Sub-resource i + m x (mip count) is mip i of slice m. False with a reason otherwise.
     bool ParseTextureImage(const std::vector<uint8_t>& image, ETextureImageLayout eLayout, bool bCube,
-                          STextureImageView& view, std::string& strError);
-
-    // Reads the payload at the package key, checks it and asks the device for the texture (BC7 sRGB when
-    // bSRGB, else RGBA8; a cube when bCube). Null, with the reason in the last message, when the entry is
-    // missing or refused or the device makes nothing. The buffers are freed before it returns.
-    CTexture2D* CreateTextureFromPayload(CGraphicsDevice& device, CPakReader& pakReader, const std::string& strEntryKey,
-                                         bool bSRGB, bool bCube);
+                           STextureImageView& view, std::string& strError);
 }

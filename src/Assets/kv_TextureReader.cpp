@@ -9,6 +9,7 @@
 #include "Assets/kv_TexturePayload.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "Content/kv_PakReader.h"
 #include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_GraphicsBackend.h"
@@ -52,6 +53,43 @@ namespace Korvane
                 return nullptr;
             }
             return device.CreateColorTexture(uiWidth, uiHeight, entity.GetNameRef());
+        }
+
+        // Reads the payload at the package key, checks it and asks the device for the texture. Null, with
+        // the reason in the last message, when the entry is missing or refused or the device makes nothing.
+        // The packed and unpacked buffers go before it returns.
+        CTexture2D* CreateTextureFromPayload(CGraphicsDevice& device, CPakReader& pakReader, const std::string& strEntryKey,
+                                             bool bSRGB, bool bCube)
+        {
+            if (!pakReader.HasEntry(strEntryKey))
+            {
+                SetLastMessage("Texture payload missing: %s", strEntryKey.c_str());
+                return nullptr;
+            }
+            std::string strError;
+            std::vector<uint8_t> image;
+            {
+                // The package reader checked the entry's range against the file; the prefix cannot address
+                // more than 4 GiB behind it, so nothing further is read.
+                const uint64_t ullEntrySize = std::min<uint64_t>(pakReader.GetSize(strEntryKey), TEXTURE_PAYLOAD_PREFIX_SIZE + uint64_t{UINT32_MAX});
+                std::vector<uint8_t> entry;
+                if (!pakReader.Seek(strEntryKey) || !pakReader.ReadBytes(entry, ullEntrySize))
+                    strError = "the entry cannot be read";
+                else
+                    UnpackTextureEntry(entry.data(), entry.size(), image, strError);
+            }
+            STextureImageView view;
+            if (strError.empty())
+                ParseTextureImage(image, bSRGB ? ETextureImageLayout::BC7 : ETextureImageLayout::RGBA8, bCube, view, strError);
+            if (!strError.empty())
+            {
+                SetLastMessage("Texture payload refused: %s: %s", strEntryKey.c_str(), strError.c_str());
+                return nullptr;
+            }
+            CTexture2D* pTexture = device.CreateTextureFromImage(view.m_Header, view.m_Subresources, bSRGB, bCube);
+            if (pTexture == nullptr)
+                SetLastMessage("Texture payload not made by the device: %s", strEntryKey.c_str());
+            return pTexture;
         }
 
         CTexture2D* CreatePayloadTexture(CGraphicsDevice& device, CPakReader& pakReader, const CEntity& entity,
