@@ -61,6 +61,12 @@ namespace Korvane
         std::vector<uint8_t> image;
         if (pPacked == nullptr || uiRawSize == 0 || uiRawSize > TEXTURE_PAYLOAD_MAX_RAW_SIZE)
             return image;
+        // Bytes that are no frame, or a frame that says it holds more than the raw size, would fail in the
+        // call below anyway: nothing is allocated for them.
+        const unsigned long long ullContentSize = ZSTD_getFrameContentSize(pPacked, uiPackedSize);
+        if (ullContentSize == ZSTD_CONTENTSIZE_ERROR ||
+            (ullContentSize != ZSTD_CONTENTSIZE_UNKNOWN && ullContentSize > uiRawSize))
+            return image;
         try
         {
             image.assign(uiRawSize, 0);
