@@ -36,9 +36,11 @@ namespace Korvane
             }
         };
 
+        // A block's texels, or the texels of one subset of it (the first m_iCount rows).
         struct SBlockTexels
         {
             float m_afTexels[16][4];
+            int m_iCount = 16;
         };
 
         // The principal axis of the points (channels [0, iChannels)) through their mean.
@@ -47,12 +49,12 @@ namespace Korvane
             for (int c = 0; c < iChannels; ++c)
             {
                 float fSum = 0.0f;
-                for (int i = 0; i < 16; ++i)
+                for (int i = 0; i < block.m_iCount; ++i)
                     fSum += block.m_afTexels[i][piChannels[c]];
-                pfMean[c] = fSum / 16.0f;
+                pfMean[c] = fSum / static_cast<float>(block.m_iCount);
             }
             float afCov[4][4] = {};
-            for (int i = 0; i < 16; ++i)
+            for (int i = 0; i < block.m_iCount; ++i)
                 for (int a = 0; a < iChannels; ++a)
                     for (int b = 0; b < iChannels; ++b)
                         afCov[a][b] += (block.m_afTexels[i][piChannels[a]] - pfMean[a]) * (block.m_afTexels[i][piChannels[b]] - pfMean[b]);
@@ -99,7 +101,7 @@ namespace Korvane
         {
             float fMin = 0.0f;
             float fMax = 0.0f;
-            for (int i = 0; i < 16; ++i)
+            for (int i = 0; i < block.m_iCount; ++i)
             {
                 float fT = 0.0f;
                 for (int c = 0; c < iChannels; ++c)
@@ -128,7 +130,7 @@ namespace Korvane
                 fLength2 += afDirection[c] * afDirection[c];
             }
             float fError = 0.0f;
-            for (int i = 0; i < 16; ++i)
+            for (int i = 0; i < block.m_iCount; ++i)
             {
                 int iIndex = 0;
                 if (fLength2 > 0.0f)
@@ -173,7 +175,7 @@ namespace Korvane
         {
             float fAA = 0.0f, fAB = 0.0f, fBB = 0.0f;
             float afAX[4] = {}, afBX[4] = {};
-            for (int i = 0; i < 16; ++i)
+            for (int i = 0; i < block.m_iCount; ++i)
             {
                 const float fW = static_cast<float>(aiWeights[piIndices[i]]) / 64.0f;
                 const float fA = 1.0f - fW;
@@ -414,6 +416,235 @@ namespace Korvane
             std::memcpy(pBlock, bits.m_aucBytes, 16);
         }
 
+        // ---- mode 1 ------------------------------------------------------------------------------------
+        // Two subsets, each its own RGB line with 6-bit endpoints and one shared p-bit, 8 weights; alpha is
+        // 255. Pays off for opaque blocks that hold two different colours or a gradient across both axes.
+
+        constexpr int WEIGHTS3[8] = {0, 9, 18, 27, 37, 46, 55, 64};
+
+        // The two-subset partitions: bit i set puts texel i in subset 1.
+        constexpr uint16_t PARTITIONS2[64] = {
+            0xCCCC, 0x8888, 0xEEEE, 0xECC8, 0xC880, 0xFEEC, 0xFEC8, 0xEC80, 0xC800, 0xFFEC, 0xFE80, 0xE800, 0xFFE8,
+            0xFF00, 0xFFF0, 0xF000, 0xF710, 0x008E, 0x7100, 0x08CE, 0x008C, 0x7310, 0x3100, 0x8CCE, 0x088C, 0x3110,
+            0x6666, 0x366C, 0x17E8, 0x0FF0, 0x718E, 0x399C, 0xAAAA, 0xF0F0, 0x5A5A, 0x33CC, 0x3C3C, 0x55AA, 0x9696,
+            0xA55A, 0x73CE, 0x13C8, 0x324C, 0x3BDC, 0x6996, 0xC33C, 0x9966, 0x0660, 0x0272, 0x04E4, 0x4E40, 0x2720,
+            0xC936, 0x936C, 0x39C6, 0x639C, 0x9336, 0x9CC6, 0x817E, 0xE718, 0xCCF0, 0x0FCC, 0x7744, 0xEE22,
+        };
+
+        // The texel whose index is stored without its top bit in subset 1 (subset 0's is texel 0).
+        constexpr uint8_t ANCHORS2[64] = {
+            15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 2,  8, 2,  2, 8,  8,  15, 2, 8,  2, 2,
+            8,  8,  2,  2,  15, 15, 6,  8,  2,  8,  15, 15, 2,  8,  2,  2,  2,  15, 15, 6, 6,  2,  6,  8,  15, 15, 2, 2,
+            15, 15, 15, 15, 15, 2,  2,  15,
+        };
+
+        constexpr int RGB[3] = {0, 1, 2};
+        constexpr int MODE1_CANDIDATES = 4;
+
+        int Expand6WithPBit(int iValue, int iPBit)
+        {
+            const int iSeven = (iValue << 1) | iPBit;
+            return (iSeven << 1) | (iSeven >> 6);
+        }
+
+        struct SMode1
+        {
+            int m_iPartition = 0;
+            int m_aiE[2][2][3]; // subset, end, channel: 6-bit
+            int m_aiP[2];       // one p-bit per subset
+            int m_aiIndices[16];
+            float m_fError = 1e30f;
+        };
+
+        SBlockTexels Subset(const SBlockTexels& block, uint16_t usMask, int iSubset, int* piTexels)
+        {
+            SBlockTexels subset;
+            subset.m_iCount = 0;
+            for (int i = 0; i < 16; ++i)
+                if (((usMask >> i) & 1) == iSubset)
+                {
+                    piTexels[subset.m_iCount] = i;
+                    std::memcpy(subset.m_afTexels[subset.m_iCount++], block.m_afTexels[i], sizeof(block.m_afTexels[i]));
+                }
+            return subset;
+        }
+
+        // How far the subsets lie from a line each: the variance off their principal axes.
+        float PartitionSpread(const SBlockTexels& block, uint16_t usMask)
+        {
+            float fSpread = 0.0f;
+            for (int iSubset = 0; iSubset < 2; ++iSubset)
+            {
+                int aiTexels[16];
+                const SBlockTexels subset = Subset(block, usMask, iSubset, aiTexels);
+                float afMean[3], afAxis[3];
+                PrincipalAxis(subset, RGB, 3, afMean, afAxis);
+                for (int i = 0; i < subset.m_iCount; ++i)
+                {
+                    float afDelta[3];
+                    float fAlong = 0.0f;
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        afDelta[c] = subset.m_afTexels[i][c] - afMean[c];
+                        fAlong += afDelta[c] * afAxis[c];
+                    }
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        const float fOff = afDelta[c] - fAlong * afAxis[c];
+                        fSpread += fOff * fOff;
+                    }
+                }
+            }
+            return fSpread;
+        }
+
+        // One subset's best endpoints and indices for both p-bits; its squared error.
+        float EncodeMode1Subset(const SBlockTexels& subset, int (&aiE)[2][3], int& iP, int* piIndices)
+        {
+            float afMean[3], afAxis[3], afLow[3], afHigh[3];
+            PrincipalAxis(subset, RGB, 3, afMean, afAxis);
+            AxisExtent(subset, RGB, 3, afMean, afAxis, afLow, afHigh);
+            float fBest = 1e30f;
+            for (int iRound = 0; iRound < 3; ++iRound)
+            {
+                bool bImproved = false;
+                int aiBestIndices[16];
+                for (int iPBit = 0; iPBit < 2; ++iPBit)
+                {
+                    int aiQ[2][3], aiE0[3], aiE1[3], aiIndices[16];
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        aiQ[0][c] = std::clamp(static_cast<int>(std::lround((afLow[c] * 127.0f / 255.0f - static_cast<float>(iPBit)) / 2.0f)), 0, 63);
+                        aiQ[1][c] = std::clamp(static_cast<int>(std::lround((afHigh[c] * 127.0f / 255.0f - static_cast<float>(iPBit)) / 2.0f)), 0, 63);
+                        aiE0[c] = Expand6WithPBit(aiQ[0][c], iPBit);
+                        aiE1[c] = Expand6WithPBit(aiQ[1][c], iPBit);
+                    }
+                    const float fError = AssignIndices(subset, RGB, 3, aiE0, aiE1, WEIGHTS3, aiIndices);
+                    if (fError < fBest)
+                    {
+                        fBest = fError;
+                        bImproved = true;
+                        std::memcpy(aiE, aiQ, sizeof(aiQ));
+                        iP = iPBit;
+                        std::memcpy(aiBestIndices, aiIndices, sizeof(int) * static_cast<size_t>(subset.m_iCount));
+                        std::memcpy(piIndices, aiIndices, sizeof(int) * static_cast<size_t>(subset.m_iCount));
+                    }
+                }
+                if (!bImproved || fBest == 0.0f || !FitEndpoints(subset, RGB, 3, aiBestIndices, WEIGHTS3, afLow, afHigh))
+                    break;
+            }
+            return fBest;
+        }
+
+        SMode1 EncodeMode1(const SBlockTexels& block)
+        {
+            // Only the partitions whose subsets lie closest to lines are encoded in full.
+            int aiCandidates[MODE1_CANDIDATES];
+            float afSpread[MODE1_CANDIDATES];
+            for (int i = 0; i < MODE1_CANDIDATES; ++i)
+            {
+                aiCandidates[i] = -1;
+                afSpread[i] = 1e30f;
+            }
+            for (int iPartition = 0; iPartition < 64; ++iPartition)
+            {
+                const float fSpread = PartitionSpread(block, PARTITIONS2[iPartition]);
+                for (int i = 0; i < MODE1_CANDIDATES; ++i)
+                    if (fSpread < afSpread[i])
+                    {
+                        for (int j = MODE1_CANDIDATES - 1; j > i; --j)
+                        {
+                            afSpread[j] = afSpread[j - 1];
+                            aiCandidates[j] = aiCandidates[j - 1];
+                        }
+                        afSpread[i] = fSpread;
+                        aiCandidates[i] = iPartition;
+                        break;
+                    }
+            }
+
+            SMode1 best;
+            for (const int iPartition : aiCandidates)
+            {
+                if (iPartition < 0)
+                    continue;
+                SMode1 candidate;
+                candidate.m_iPartition = iPartition;
+                candidate.m_fError = 0.0f;
+                for (int iSubset = 0; iSubset < 2; ++iSubset)
+                {
+                    int aiTexels[16], aiIndices[16];
+                    const SBlockTexels subset = Subset(block, PARTITIONS2[iPartition], iSubset, aiTexels);
+                    candidate.m_fError += EncodeMode1Subset(subset, candidate.m_aiE[iSubset], candidate.m_aiP[iSubset], aiIndices);
+                    for (int i = 0; i < subset.m_iCount; ++i)
+                        candidate.m_aiIndices[aiTexels[i]] = aiIndices[i];
+                }
+                // The alpha the mode cannot hold counts too.
+                for (int i = 0; i < 16; ++i)
+                    candidate.m_fError += (255.0f - block.m_afTexels[i][3]) * (255.0f - block.m_afTexels[i][3]);
+                if (candidate.m_fError < best.m_fError)
+                    best = candidate;
+            }
+            return best;
+        }
+
+        void WriteMode1(SMode1 mode, uint8_t* pBlock)
+        {
+            const uint16_t usMask = PARTITIONS2[mode.m_iPartition];
+            const int aiAnchors[2] = {0, ANCHORS2[mode.m_iPartition]};
+            for (int iSubset = 0; iSubset < 2; ++iSubset)
+                if (mode.m_aiIndices[aiAnchors[iSubset]] >= 4)
+                {
+                    for (int c = 0; c < 3; ++c)
+                        std::swap(mode.m_aiE[iSubset][0][c], mode.m_aiE[iSubset][1][c]);
+                    for (int i = 0; i < 16; ++i)
+                        if (((usMask >> i) & 1) == iSubset)
+                            mode.m_aiIndices[i] = 7 - mode.m_aiIndices[i];
+                }
+            SBits bits;
+            bits.Put(1u << 1, 2);
+            bits.Put(static_cast<uint32_t>(mode.m_iPartition), 6);
+            for (int c = 0; c < 3; ++c)
+                for (int iSubset = 0; iSubset < 2; ++iSubset)
+                {
+                    bits.Put(static_cast<uint32_t>(mode.m_aiE[iSubset][0][c]), 6);
+                    bits.Put(static_cast<uint32_t>(mode.m_aiE[iSubset][1][c]), 6);
+                }
+            bits.Put(static_cast<uint32_t>(mode.m_aiP[0]), 1);
+            bits.Put(static_cast<uint32_t>(mode.m_aiP[1]), 1);
+            for (int i = 0; i < 16; ++i)
+                bits.Put(static_cast<uint32_t>(mode.m_aiIndices[i]), (i == aiAnchors[0] || i == aiAnchors[1]) ? 2 : 3);
+            std::memcpy(pBlock, bits.m_aucBytes, 16);
+        }
+
+        bool DecodeMode1(SBits& bits, uint8_t* pTexels)
+        {
+            const int iPartition = static_cast<int>(bits.Get(6));
+            int aiE[2][2][3];
+            for (int c = 0; c < 3; ++c)
+                for (int iSubset = 0; iSubset < 2; ++iSubset)
+                {
+                    aiE[iSubset][0][c] = static_cast<int>(bits.Get(6));
+                    aiE[iSubset][1][c] = static_cast<int>(bits.Get(6));
+                }
+            const int aiP[2] = {static_cast<int>(bits.Get(1)), static_cast<int>(bits.Get(1))};
+            const uint16_t usMask = PARTITIONS2[iPartition];
+            const int iAnchor = ANCHORS2[iPartition];
+            for (int i = 0; i < 16; ++i)
+            {
+                const int iSubset = (usMask >> i) & 1;
+                const int iIndex = static_cast<int>(bits.Get((i == 0 || i == iAnchor) ? 2 : 3));
+                for (int c = 0; c < 3; ++c)
+                    pTexels[i * 4 + c] = static_cast<uint8_t>(Interpolate(Expand6WithPBit(aiE[iSubset][0][c], aiP[iSubset]),
+                                                                          Expand6WithPBit(aiE[iSubset][1][c], aiP[iSubset]), WEIGHTS3[iIndex]));
+                pTexels[i * 4 + 3] = 255;
+            }
+            return true;
+        }
+
+        // Below this squared error over the block (about 1 per channel and texel) no other mode is tried.
+        constexpr float GOOD_ENOUGH_ERROR = 64.0f;
+
         void EncodeBlock(const SBlockTexels& block, uint8_t* pBlock)
         {
             const SMode6 mode6 = EncodeMode6(block);
@@ -432,6 +663,15 @@ namespace Korvane
                 if (best.m_fError < mode6.m_fError)
                 {
                     WriteMode5(best, pBlock);
+                    return;
+                }
+            }
+            if (!bAlphaVaries && block.m_afTexels[0][3] == 255.0f && mode6.m_fError > GOOD_ENOUGH_ERROR)
+            {
+                const SMode1 mode1 = EncodeMode1(block);
+                if (mode1.m_fError < mode6.m_fError)
+                {
+                    WriteMode1(mode1, pBlock);
                     return;
                 }
             }
@@ -455,6 +695,8 @@ namespace Korvane
         uint32_t uiMode = 0;
         while (uiMode < 8 && bits.Get(1) == 0)
             ++uiMode;
+        if (uiMode == 1)
+            return DecodeMode1(bits, pTexels);
         if (uiMode == 6)
         {
             int aiE[2][4];

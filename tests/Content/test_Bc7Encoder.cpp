@@ -48,7 +48,7 @@ namespace
     };
 
     // The least PSNR (over all four channels) each kind of picture must keep through the encoder. Noise
-    // and a gradient across both axes cannot lie on one line per block, so they keep less.
+    // and a gradient across both axes do not lie on one or two lines per block, so they keep less.
     const SPsnrCase PSNR_CASES[] = {
         {"flat", [](uint32_t, uint32_t, std::mt19937&, uint8_t* p) { p[0] = 201; p[1] = 77; p[2] = 14; p[3] = 255; }, 50.0},
         {"gradient",
@@ -58,14 +58,14 @@ namespace
              p[2] = static_cast<uint8_t>(255 - x * 2 - y * 2);
              p[3] = 255;
          },
-         40.0},
+         44.0},
         {"noise",
          [](uint32_t, uint32_t, std::mt19937& random, uint8_t* p) {
              for (int c = 0; c < 3; ++c)
                  p[c] = static_cast<uint8_t>(random());
              p[3] = 255;
          },
-         14.0},
+         16.0},
         {"sharp_edges",
          [](uint32_t x, uint32_t y, std::mt19937&, uint8_t* p) {
              const bool bOn = ((x / 3 + y / 5) & 1) != 0;
@@ -125,7 +125,7 @@ TEST(Bc7Encoder, BlocksPastTheEdgeRepeatTheLastTexels)
     EXPECT_TRUE(DecodeBc7Image(blocks.data(), blocks.size() - 1, 5, 3).empty());
 }
 
-TEST(Bc7Encoder, SolidBlocksUseModeSixAndVaryingAlphaMayUseModeFive)
+TEST(Bc7Encoder, EachKindOfBlockGetsTheModeThatHoldsIt)
 {
     uint8_t aucTexels[64];
     for (int i = 0; i < 16; ++i)
@@ -152,6 +152,22 @@ TEST(Bc7Encoder, SolidBlocksUseModeSixAndVaryingAlphaMayUseModeFive)
     EXPECT_TRUE(DecodeBc7Block(aucBlock, aucDecoded));
     const uint8_t ucMode = aucBlock[0] & 0x3F;
     EXPECT_TRUE(ucMode == 0x20 || (aucBlock[0] & 0x7F) == 0x40);
+
+    // An opaque block of two unrelated colours, split as partition 13 (top half, bottom half) is, lies on
+    // two lines: mode 1.
+    for (int i = 0; i < 16; ++i)
+    {
+        const bool bBottom = i >= 8;
+        aucTexels[i * 4 + 0] = bBottom ? 250 : static_cast<uint8_t>(i * 9);
+        aucTexels[i * 4 + 1] = bBottom ? static_cast<uint8_t>(i * 11) : 10;
+        aucTexels[i * 4 + 2] = bBottom ? 40 : static_cast<uint8_t>(200 - i * 7);
+        aucTexels[i * 4 + 3] = 255;
+    }
+    EncodeBc7Block(aucTexels, aucBlock);
+    EXPECT_EQ(aucBlock[0] & 0x03, 0x02); // mode 1: one zero bit, then a one
+    ASSERT_TRUE(DecodeBc7Block(aucBlock, aucDecoded));
+    for (int i = 0; i < 64; ++i)
+        EXPECT_NEAR(aucDecoded[i], aucTexels[i], 8) << i;
 
     // Modes the encoder never writes are not decoded.
     uint8_t aucModeZero[16] = {0x01};
