@@ -177,7 +177,7 @@ namespace Korvane
             float afAX[4] = {}, afBX[4] = {};
             for (int i = 0; i < block.m_iCount; ++i)
             {
-                const float fW = static_cast<float>(aiWeights[piIndices[i]]) / 64.0f;
+                const float fW = static_cast<float>(aiWeights[std::min(piIndices[i], N - 1)]) / 64.0f;
                 const float fA = 1.0f - fW;
                 fAA += fA * fA;
                 fAB += fA * fW;

@@ -133,7 +133,9 @@ TEST_P(TextureRead, MakesTheDeviceTextureTheScriptAsksFor)
         for (const std::string& strCall : m_Device.GetCalls())
             EXPECT_EQ(strCall.find("CreateTexture"), std::string::npos) << strCall;
         if (row.m_szMessage != nullptr)
+        {
             EXPECT_NE(std::string(GetLastMessage()).find(row.m_szMessage), std::string::npos) << GetLastMessage();
+        }
         return;
     }
     ASSERT_NE(pTexture2D, nullptr);
