@@ -7,6 +7,7 @@
 #include "Content/kv_Script.h"
 #include "Core/kv_Path.h"
 #include "Core/kv_String.h"
+#include "Graphics/kv_Texture2D.h"
 #include "Graphics/kv_TextureImage.h"
 
 #include <zstd.h>
@@ -275,7 +276,7 @@ namespace Korvane
         PutU16(image, TYPE_OFFSET, static_cast<uint32_t>(eType));
         PutU16(image, STextureImageHeader::MIP_COUNT_OFFSET, uiMips);
         PutU16(image, STextureImageHeader::ARRAY_SIZE_OFFSET, static_cast<uint32_t>(slices.size()));
-        PutU32(image, FORMAT_OFFSET, static_cast<uint32_t>(bBc7 ? TEXTURE_FORMAT_BC7_UNORM_SRGB : 28));
+        PutU32(image, FORMAT_OFFSET, static_cast<uint32_t>(bBc7 ? TEXTURE_FORMAT_BC7_UNORM_SRGB : TEXTURE_FORMAT_R8G8B8A8_UNORM));
 
         size_t uiData = uiRecordsEnd;
         for (size_t i = 0; i < subresources.size(); ++i)
