@@ -30,8 +30,8 @@ fi
 
 mkdir -p "$out/obj" "$root/fuzz/artifacts"
 
-# The engine code the targets read with: the foundation and the content layer.
-mapfile -t sources < <(ls src/Core/*.cpp src/Content/*.cpp)
+# The engine code the targets read with: the foundation, the content layer and the texture payloads.
+mapfile -t sources < <(ls src/Core/*.cpp src/Content/*.cpp src/Assets/kv_TexturePayload.cpp)
 objects=()
 pids=()
 for src in "${sources[@]}"; do
@@ -54,7 +54,7 @@ done
 targets=()
 for target_src in fuzz/fuzz_*.cpp; do
   target="$(basename "$target_src" .cpp)"
-  "$CXX" "${flags[@]}" "$target_src" "${objects[@]}" -o "$out/$target"
+  "$CXX" "${flags[@]}" "$target_src" "${objects[@]}" -lzstd -pthread -o "$out/$target"
   targets+=("$target")
 done
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ namespace Korvane
     // packing, ...). It turns one source file into the entries that go into
     // the package: none, the file changed, or several (a compiled shader and
     // its input layout). False with a reason stops the packing.
-    using PackStepFunction = bool (*)(const SPackFile& source, std::vector<SPackFile>& outputs, std::string& strError);
+    // A step may carry state (what a scan of the folder found): any callable fits.
+    using PackStepFunction = std::function<bool(const SPackFile& source, std::vector<SPackFile>& outputs, std::string& strError)>;
 
     struct SPackStep
     {

@@ -9,6 +9,7 @@
 #include "Graphics/kv_TexelAccess.h"
 #include "Graphics/kv_Texture2D.h"
 #include "Graphics/kv_TextureDesc.h"
+#include "Graphics/kv_TextureImage.h"
 #include "Graphics/kv_VertexBuffer.h"
 #include "Graphics/kv_View.h"
 
@@ -435,11 +436,15 @@ namespace Korvane
 
     CTexture2D* CGraphicsDeviceNull::CreateTexture(const STextureDesc& desc, const std::string& name) { return CreateTexture(desc, nullptr, name); }
 
-    CTexture2D* CGraphicsDeviceNull::CreateTextureFromImage(const STextureImageHeader& /*header*/,
-                                                            const std::vector<STextureSubresourceData>& /*subresources*/, bool bSRGB, bool bCube)
+    CTexture2D* CGraphicsDeviceNull::CreateTextureFromImage(const STextureImageHeader& header,
+                                                            const std::vector<STextureSubresourceData>& subresources, bool bSRGB, bool bCube)
     {
-        Record("CreateTextureFromImage", bSRGB, bCube);
-        return nullptr;
+        Record("CreateTextureFromImage", uint32_t{header.m_uiWidth}, uint32_t{header.m_uiHeight}, uint32_t{header.m_uiMipCount},
+               uint32_t{header.m_uiArraySize}, static_cast<uint32_t>(subresources.size()), bSRGB, bCube);
+        const int iFormat = bSRGB ? TEXTURE_FORMAT_BC7_UNORM_SRGB : TEXTURE_FORMAT_R8G8B8A8_UNORM;
+        return Label(new CTexture2DNull(header.m_uiWidth, header.m_uiHeight, TEXTURE_KIND_STAGING, iFormat,
+                                        bCube ? RESOURCE_MISC_TEXTURECUBE : 0u),
+                     "Texture");
     }
 
     CTexture2DMask* CGraphicsDeviceNull::CreateMaskTexture(CTexture2D* pTexture)

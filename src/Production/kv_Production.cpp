@@ -1,6 +1,7 @@
 #include "Production/kv_Production.h"
 
 #include "Assets/kv_GeometryReader.h"
+#include "Assets/kv_TextureReader.h"
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
@@ -62,6 +63,7 @@ namespace Korvane
     void RegisterProductionReaders()
     {
         RegisterSoundReader();
+        RegisterTextureReaders();
         RegisterSequenceReader();
         RegisterGeometryReader();
     }

@@ -6,7 +6,10 @@
 
 namespace Korvane
 {
+    class CTexturePackPlan;
+
     // The packer's build steps by file extension. Files of any other
-    // extension are stored as they are.
-    std::vector<SPackStep> GetPackSteps();
+    // extension are stored as they are. The texture step turns the pictures
+    // the plan knows into texture payloads; the plan must outlive the steps.
+    std::vector<SPackStep> GetPackSteps(CTexturePackPlan& texturePlan);
 }
