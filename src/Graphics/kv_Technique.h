@@ -3,6 +3,7 @@
 #include "Assets/kv_Asset.h"
 #include "Core/kv_ArrayPtr.h"
 #include "Core/kv_Graph.h"
+#include "Graphics/kv_RenderGraphResourceManager.h"
 
 #include <cstdint>
 #include <string>
@@ -20,15 +21,6 @@ namespace Korvane
     class CSamplerState;
     class CPipelineState;
     class CPass;
-
-    // Render-graph targets a technique pass reads or writes.
-    enum ERenderGraphTarget : int32_t
-    {
-        RENDER_GRAPH_TARGET_COLOR = 0,
-        RENDER_GRAPH_TARGET_HISTORY = 1,
-        RENDER_GRAPH_TARGET_BACKBUFFER = 2,
-        RENDER_GRAPH_TARGET_FINAL = 3,
-    };
 
     enum EPassBlendMode : int32_t
     {
