@@ -18,6 +18,8 @@
 #include "Graphics/kv_PipelineState.h"
 #include "Graphics/kv_Shader.h"
 #include "Graphics/kv_Technique.h"
+#include "Scene/kv_Scene.h"
+#include "Sequencer/kv_Opus.h"
 #include "Sequencer/kv_SequenceReader.h"
 
 namespace Korvane
@@ -105,6 +107,7 @@ namespace Korvane
             CTechniquePass* pPass = new CTechniquePass();
             pPass->SetName(entity.GetNameRef());
             const std::string owner = "technique " + techniqueName + ", pass " + entity.GetNameRef();
+            const std::string messageBefore = GetLastMessage();
 
             if (entity.HasProperty("pipeline_state"))
             {
@@ -149,8 +152,9 @@ namespace Korvane
             AddCodes(*pPass, entity, "READS", READ_TARGETS, &CTechniquePass::AddInput);
             AddCodes(*pPass, entity, "WRITES", WRITE_TARGETS, &CTechniquePass::AddOutput);
 
-            // Drawing skips such a pass; say so while the script is at hand.
-            if (pPass->m_pVertexShader == nullptr)
+            // Drawing skips such a pass; say so while the script is at hand,
+            // unless an unknown name above already said why.
+            if (pPass->m_pVertexShader == nullptr && GetLastMessage() == std::string(messageBefore))
                 SetLastMessage("%s: no vertex shader, the pass is not drawn", owner.c_str());
             return pPass;
         }
@@ -440,6 +444,16 @@ namespace Korvane
             effect.AddTechnique(pTechnique);
             return pTechnique != nullptr;
         });
+    }
+
+    CAsset* FindCurrentSceneTexture(const std::string& strName)
+    {
+        CScene* pScene = GetCurrentScene();
+        if (pScene == nullptr)
+            return nullptr;
+        std::string name = strName;
+        ToUpper(name);
+        return pScene->FindTexture(name);
     }
 
     CEffect* MakeEffect(const std::string& strName, const std::string& strFolder, bool bPassStates)

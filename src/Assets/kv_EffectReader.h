@@ -5,6 +5,7 @@
 
 namespace Korvane
 {
+    class CAsset;
     class CAssetsManager;
     class CEffect;
     class CEntity;
@@ -62,6 +63,11 @@ namespace Korvane
 
     // A name that becomes part of a loose path: no "..", no absolute path, no drive.
     bool IsEffectScriptNameUsable(const std::string& strName);
+
+    // The texture asset of the name (upper-cased, found ignoring case) in the
+    // current scene; null while no scene is current (the opus's own assets load
+    // before any scene exists).
+    CAsset* FindCurrentSceneTexture(const std::string& strName);
 
     // The effect factory of ASSETS manifests.
     CEffect* MakeEffect(const std::string& strName, const std::string& strFolder, bool bPassStates);
