@@ -30,8 +30,9 @@ fi
 
 mkdir -p "$out/obj" "$root/fuzz/artifacts"
 
-# The engine code the targets read with: the foundation and the content layer.
-mapfile -t sources < <(ls src/Core/*.cpp src/Content/*.cpp)
+# The engine code the targets read with: the foundation, the content layer and
+# the compiled-shader blob readers.
+mapfile -t sources < <(ls src/Core/*.cpp src/Content/*.cpp src/Assets/kv_ShaderBlob.cpp)
 objects=()
 pids=()
 for src in "${sources[@]}"; do

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Assets/kv_ShaderBlob.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,17 +21,6 @@ namespace Korvane
     struct SInputElementDesc;
     struct SPipelineStageConstantBuffer;
     struct SShaderBytecode;
-
-    // Compiled shader blob (".cso"): u32 byte length n, then n bytes of
-    // bytecode. False (and an empty bytecode) when n is 0 or runs past the
-    // given bytes; the reason goes to strError.
-    bool ReadShaderBytecodeBlob(const uint8_t* pData, size_t uiSize, SShaderBytecode& bytecode, std::string& strError);
-
-    // Input-layout blob (".il"): u32 element count, then per element a u32 name
-    // length, the name's bytes and six u32 (semantic index, format, input slot,
-    // aligned byte offset, input slot class, instance step rate). False (and no
-    // elements) when any count or length runs past the given bytes.
-    bool ReadInputLayoutBlob(const uint8_t* pData, size_t uiSize, std::vector<SInputElementDesc>& elements, std::string& strError);
 
     // Where a shader script's shaders are made and filed.
     struct SShaderReadContext
