@@ -5,9 +5,11 @@
 #include "Graphics/Dx11/kv_RenderStateDx11.h"
 #include "Graphics/Dx11/kv_SwapChainDXGI.h"
 #include "Graphics/Dx11/kv_Texture2DDx11.h"
+#include "Graphics/Dx11/kv_Texture2DMaskDx11.h"
 #include "Graphics/Dx11/kv_ViewDx11.h"
 #include "Graphics/Dx11/kv_ViewportDx11.h"
 #include "Graphics/kv_TextureDesc.h"
+#include "Graphics/kv_TextureImage.h"
 #include "Platform/Windows/kv_MainWindowInfo.h"
 
 #include <cmath>
@@ -551,15 +553,40 @@ namespace Korvane
 
     CTexture2D* CGraphicsDeviceDx11::CreateTexture(const STextureDesc& desc, const std::string& name) { return CreateTexture(desc, nullptr, name); }
 
-    // Texture payloads and CPU mask copies come with the texture readers; until
-    // then nothing is made.
-    CTexture2D* CGraphicsDeviceDx11::CreateTextureFromImage(const STextureImageHeader& /*header*/, const std::vector<STextureSubresourceData>& /*subresources*/,
-                                                            bool /*bSRGB*/, bool /*bCube*/)
+    CTexture2D* CGraphicsDeviceDx11::CreateTextureFromImage(const STextureImageHeader& header, const std::vector<STextureSubresourceData>& subresources,
+                                                            bool bSRGB, bool bCube)
     {
-        return nullptr;
+        // Direct3D reads mips x array sub-resources and every row of each: refuse what the data does not hold.
+        if (m_pDevice == nullptr || !IsTextureImageUsable(header, subresources, bSRGB, bCube))
+            return nullptr;
+        D3D11_TEXTURE2D_DESC desc{};
+        desc.Width = header.m_uiWidth;
+        desc.Height = header.m_uiHeight;
+        desc.MipLevels = header.m_uiMipCount;
+        desc.ArraySize = header.m_uiArraySize;
+        desc.Format = static_cast<DXGI_FORMAT>(GetTextureImageFormat(bSRGB));
+        desc.SampleDesc.Count = 1;
+        desc.Usage = D3D11_USAGE_DEFAULT;
+        desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+        desc.MiscFlags = bCube ? D3D11_RESOURCE_MISC_TEXTURECUBE : 0;
+        // Slice-major: slice i, mip j at i x mip count + j, as the entries come.
+        const size_t uiCount = static_cast<size_t>(desc.MipLevels) * desc.ArraySize;
+        std::vector<D3D11_SUBRESOURCE_DATA> data(uiCount);
+        for (size_t i = 0; i < uiCount; ++i)
+            data[i] = D3D11_SUBRESOURCE_DATA{subresources[i].m_pData, subresources[i].m_uiRowPitch, subresources[i].m_uiByteSize};
+        ID3D11Texture2D* pNative = nullptr;
+        if (FAILED(m_pDevice->CreateTexture2D(&desc, data.data(), &pNative)) || pNative == nullptr)
+            return nullptr;
+        return new CTexture2DDx11(*this, pNative);
     }
 
-    CTexture2DMask* CGraphicsDeviceDx11::CreateMaskTexture(CTexture2D* /*pTexture*/) { return nullptr; }
+    // The mask is returned whether or not the copy could be made (it then samples 0).
+    CTexture2DMask* CGraphicsDeviceDx11::CreateMaskTexture(CTexture2D* pTexture)
+    {
+        CTexture2DMaskDx11* pMask = new CTexture2DMaskDx11(*this);
+        pMask->CopyFrom(pTexture);
+        return pMask;
+    }
 
     CTexture2D* CGraphicsDeviceDx11::CreateRenderTargetTexture(uint32_t uiWidth, uint32_t uiHeight, int32_t iFormat)
     {
