@@ -5,6 +5,8 @@
 #include "Graphics/kv_IndexBuffer.h"
 #include "Graphics/kv_InputLayout.h"
 #include "Graphics/kv_InstanceBuffer.h"
+#include "Graphics/kv_Shader.h"
+#include "Graphics/kv_ShaderBytecode.h"
 #include "Graphics/kv_StructuredBuffer.h"
 #include "Graphics/kv_TexelAccess.h"
 #include "Graphics/kv_Texture2D.h"
@@ -419,17 +421,24 @@ namespace Korvane
         return Label(new CInputLayout(), "InputLayout");
     }
 
-    // The shader classes and the texture payloads are not part of the engine yet.
-    CShader* CGraphicsDeviceNull::CreateShader(const SShaderBytecode& /*bytecode*/, int32_t iStage)
+    // Shaders of the stages the engine uses; any other stage gives null, as a
+    // failed creation would.
+    CShader* CGraphicsDeviceNull::CreateShader(const SShaderBytecode& bytecode, int32_t iStage)
     {
-        Record("CreateShader", iStage);
+        Record("CreateShader", bytecode.GetSize(), iStage);
+        if (iStage == STAGE_GEOMETRY)
+            return Label(new CGeometryShader(), "GeometryShader");
+        if (iStage == STAGE_PIXEL)
+            return Label(new CPixelShader(), "PixelShader");
         return nullptr;
     }
 
-    CVertexShader* CGraphicsDeviceNull::CreateVertexShader(const SShaderBytecode& /*bytecode*/, const std::vector<SInputElementDesc>& /*elements*/)
+    CVertexShader* CGraphicsDeviceNull::CreateVertexShader(const SShaderBytecode& bytecode, const std::vector<SInputElementDesc>& elements)
     {
-        Record("CreateVertexShader");
-        return nullptr;
+        Record("CreateVertexShader", bytecode.GetSize(), static_cast<uint32_t>(elements.size()));
+        CVertexShader* pShader = new CVertexShader();
+        pShader->SetInputLayout(Label(new CInputLayout(), "InputLayout"));
+        return Label(pShader, "VertexShader");
     }
 
     CConstantBufferGPU* CGraphicsDeviceNull::CreateConstantBuffer(const SBufferDesc& desc, const std::string& name)
