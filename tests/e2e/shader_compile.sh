@@ -15,8 +15,10 @@ fail() {
   failures=$((failures + 1))
 }
 
+# As the build runs it: no display, the build tools' own prefix (a display-less session in the tests' prefix
+# would leave the next tests unable to open windows).
 compile() {
-  env -u DISPLAY "$KV_WINE" "$tool" "$work/$1" "$work/$2" >"$work/out.txt" 2>&1 </dev/null
+  env -u DISPLAY WINEPREFIX="$KV_BUILD_DIR/wineprefix-tools" "$KV_WINE" "$tool" "$work/$1" "$work/$2" >"$work/out.txt" 2>&1 </dev/null
 }
 
 u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
