@@ -111,11 +111,12 @@ namespace Korvane
         void DeclareEffects(const CEntity& manifest, CEngineNode& node)
         {
             const FEffectFactory pfnFactory = GetEffectFactory();
-            const int iCount = manifest.GetChildEntityCount(EFFECT_CATEGORY);
-            for (int i = 0; i < iCount; ++i)
+            if (pfnFactory == nullptr)
+                return;
+            for (uint32_t i = 0; i < manifest.GetChildEntityCount(); ++i)
             {
-                const CEntity* pChild = manifest.GetChildEntity(EFFECT_CATEGORY, i);
-                if (pChild == nullptr || pfnFactory == nullptr)
+                const CEntity* pChild = manifest.GetChildEntityAt(i);
+                if (pChild == nullptr || !EqualsNoCase(pChild->GetCategoryRef(), EFFECT_CATEGORY))
                     continue;
                 const bool bPassStates = pChild->HasProperty("PASS_STATES") && pChild->GetPropertyValueAsBool("PASS_STATES");
                 CAsset* pEffect = pfnFactory(pChild->GetName(), pChild->GetPropertyValueAsString("FOLDER"), bPassStates);
@@ -129,12 +130,14 @@ namespace Korvane
         {
             for (const char* szCategory : SET_CATEGORIES)
             {
-                const int iCount = manifest.GetChildEntityCount(szCategory);
-                for (int i = 0; i < iCount; ++i)
+                for (uint32_t i = 0; i < manifest.GetChildEntityCount(); ++i)
                 {
+                    CEntity* pChild = manifest.GetChildEntityAt(i);
+                    if (pChild == nullptr || !EqualsNoCase(pChild->GetCategoryRef(), szCategory))
+                        continue;
                     SAssetReadContext context = MakeEntryContext(std::string(), std::string(), pPakReader, &node, pDesc);
                     context.m_pScript = &script;
-                    context.m_pEntity = manifest.GetChildEntity(szCategory, i);
+                    context.m_pEntity = pChild;
                     context.m_strFolder = GetScriptFolder(script);
                     // A set reader files what it reads itself.
                     RunAssetReader(szCategory, context);

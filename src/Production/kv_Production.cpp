@@ -1,5 +1,6 @@
 #include "Production/kv_Production.h"
 
+#include "Assets/kv_EffectReader.h"
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
@@ -62,5 +63,6 @@ namespace Korvane
     {
         RegisterSoundReader();
         RegisterSequenceReader();
+        RegisterEffectReaders();
     }
 }
