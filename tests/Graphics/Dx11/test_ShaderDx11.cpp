@@ -1,18 +1,25 @@
 #include "Application/kv_Viewport.h"
+#include "Assets/kv_ShaderReader.h"
+#include "Content/kv_PakReader.h"
+#include "Content/kv_PakWriter.h"
+#include "Core/kv_Message.h"
 #include "Graphics/Dx11/kv_BufferDx11.h"
 #include "Graphics/Dx11/kv_GraphicsDeviceDx11.h"
 #include "Graphics/Dx11/kv_InputLayoutDx11.h"
 #include "Graphics/Dx11/kv_ShaderDx11.h"
 #include "Graphics/Dx11/kv_Texture2DDx11.h"
 #include "Graphics/kv_ConstantBuffer.h"
+#include "Graphics/kv_GraphicsResources.h"
 #include "Graphics/kv_InputLayout.h"
 #include "Graphics/kv_Shader.h"
 #include "Graphics/kv_ShaderBytecode.h"
+#include "Graphics/kv_ShaderVariable.h"
 #include "Graphics/kv_VertexBuffer.h"
 #include "Graphics/kv_VertexBufferManipulator.h"
 #include "Graphics/kv_VertexFormat.h"
 #include "Graphics/kv_View.h"
 #include "kv_Dx11TestSupport.h"
+#include "support/kv_TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -202,76 +209,146 @@ TEST_F(ShaderDx11, ConstantBuffersGetSixteenByteNativeWidthsAndKeepTheAskedSize)
     }
 }
 
-// The pair drawn over a full-screen triangle into a 4x4 render target: red and green follow the texel centres'
-// texture coordinates, blue comes from the constant block.
+namespace
+{
+    // The pair drawn over a full-screen triangle into a 4x4 render target: red and green follow the texel centres'
+    // texture coordinates, blue comes from the constant block (0.5), which is filled through a map.
+    void DrawsTheFullScreenPass(CGraphicsDeviceDx11& device, CVertexShader* pVertex, CShader* pPixel, CConstantBufferGPU* pTint)
+    {
+        ASSERT_NE(pVertex, nullptr);
+        ASSERT_NE(pPixel, nullptr);
+        ASSERT_NE(pTint, nullptr);
+
+        constexpr uint32_t SIZE = 4;
+        auto pTarget = Own(device.CreateRenderTargetTexture(SIZE, SIZE, DXGI_FORMAT_R8G8B8A8_UNORM));
+        auto pView = Own(device.CreateRenderTargetView(pTarget.get()));
+        auto pViewport = Own(device.CreateViewport(SIZE, SIZE));
+
+        CVertexBufferGPU* pVertices = device.CreateVertexBuffer(VERTEX_FORMAT_XYZ_TEX1, 3, "triangle");
+        ASSERT_NE(pVertices->Lock(), nullptr);
+        CVertexBufferManipulator* pManipulator = pVertices->GetManipulator();
+        const float corners[3][4] = {{-1.0f, 1.0f, 0.0f, 0.0f}, {3.0f, 1.0f, 2.0f, 0.0f}, {-1.0f, -3.0f, 0.0f, 2.0f}};
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            pManipulator->SetPositionXYZ(i, corners[i][0], corners[i][1], 0.5f);
+            pManipulator->SetUVComponents(i, corners[i][2], corners[i][3]);
+        }
+        pVertices->Unlock();
+
+        const float tint[3] = {0.0f, 0.0f, 0.5f};
+        SMappedSubresource mapped;
+        ASSERT_TRUE(pTint->Map(MAP_WRITE_DISCARD, mapped, 0));
+        ASSERT_NE(mapped.m_pData, nullptr);
+        std::memcpy(mapped.m_pData, tint, sizeof(tint));
+        pTint->Unmap(0);
+
+        device.ClearRenderTarget(pView.get(), 0u);
+        device.SetRenderTarget(pView.get(), nullptr);
+        device.SetViewport(pViewport.get());
+        device.SetPrimitiveTopology(TOPOLOGY_TRIANGLE_LIST);
+        device.SetVertexBuffer(pVertices, 0);
+        device.SetShader(STAGE_VERTEX, pVertex);
+        device.SetShader(STAGE_PIXEL, pPixel);
+        device.SetConstantBuffer(STAGE_PIXEL, pTint, 0);
+        device.Draw(3, 0);
+
+        ID3D11InputLayout* pBoundLayout = nullptr;
+        device.GetNativeContext()->IAGetInputLayout(&pBoundLayout);
+        EXPECT_EQ(pBoundLayout, static_cast<CInputLayoutDx11*>(pVertex->GetInputLayout())->GetNative()) << "SetShader makes the layout current";
+        if (pBoundLayout != nullptr)
+            pBoundLayout->Release();
+
+        ID3D11Texture2D* pNativeTarget = static_cast<CTexture2DDx11*>(pTarget.get())->GetNative();
+        for (uint32_t y = 0; y < SIZE; ++y)
+            for (uint32_t x = 0; x < SIZE; ++x)
+            {
+                SCOPED_TRACE(testing::Message() << "texel " << x << ", " << y);
+                const uint32_t uiTexel = Dx11Test::ReadTexel(device.GetNativeDevice(), device.GetNativeContext(), pNativeTarget, x, y);
+                const int iRed = static_cast<int>(uiTexel & 0xFF);
+                const int iGreen = static_cast<int>((uiTexel >> 8) & 0xFF);
+                const int iBlue = static_cast<int>((uiTexel >> 16) & 0xFF);
+                const int iExpectedRed = static_cast<int>((x + 0.5) / SIZE * 255.0 + 0.5);
+                const int iExpectedGreen = static_cast<int>((y + 0.5) / SIZE * 255.0 + 0.5);
+                EXPECT_LE(std::abs(iRed - iExpectedRed), 1) << iRed;
+                EXPECT_LE(std::abs(iGreen - iExpectedGreen), 1) << iGreen;
+                EXPECT_LE(std::abs(iBlue - 128), 1) << iBlue;
+                EXPECT_EQ(uiTexel >> 24, 0xFFu);
+            }
+
+        // Unbinding the vertex stage also takes its layout away.
+        device.SetShader(STAGE_VERTEX, nullptr);
+        device.GetNativeContext()->IAGetInputLayout(&pBoundLayout);
+        EXPECT_EQ(pBoundLayout, nullptr);
+        device.ClearStateAndFlush();
+    }
+
+    std::vector<uint8_t> ReadCompiled(const std::string& file) { return ReadFileBytes(CompiledShaderPath(file)); }
+
+    // The shader script of the pair, as an effect's Shaders folder holds it.
+    const char SHADER_SCRIPT[] = R"(// The full-screen test pair.
+VERTEX_SHADER FullScreenVS
+{
+	FILE = FullScreenVS
+	VERSION = 4_0
+}
+PIXEL_SHADER FullScreenPS
+{
+	FILE = FullScreenPS
+	VERSION = 4_0
+	CBUFFER Tint
+	{
+		REGISTER = 0
+		VARIABLE g_Tint
+		{
+			TYPE = FLOAT3
+			PROPERTY = Tint
+		}
+	}
+}
+)";
+}
+
 TEST_F(ShaderDx11, ACompiledPairDrawsAFullScreenPassIntoARenderTarget)
 {
     auto pVertex = Own(m_pDevice->CreateVertexShader(m_VertexCode, m_Elements));
     auto pPixel = Own(m_pDevice->CreateShader(m_PixelCode, STAGE_PIXEL));
+    auto pTint = Own(m_pDevice->CreateConstantBuffer(MakeConstantBufferDesc(12), "Tint"));
+    DrawsTheFullScreenPass(*m_pDevice, pVertex.get(), pPixel.get(), pTint.get());
+}
+
+// The same pair through the content path: its shader script and the build's blobs in a package, read by the
+// shader reader into the registry, found by name and drawn.
+TEST_F(ShaderDx11, AShaderScriptInAPackageMakesThePairThatDraws)
+{
+    const std::string folder = "Nodes\\Scene_Test\\Assets\\Effects\\Test\\Shaders\\";
+    CPakWriter writer;
+    writer.AddEntry(folder + "FullScreen.script", "FullScreen.script", std::vector<uint8_t>(std::begin(SHADER_SCRIPT), std::end(SHADER_SCRIPT) - 1));
+    for (const char* szFile : {"fullscreenvs.cso", "fullscreenvs.il", "fullscreenps.cso"})
+        writer.AddEntry(folder + szFile, szFile, ReadCompiled(szFile));
+    KorvaneTest::CTempPath package("shaders_dat");
+    std::string strError;
+    ASSERT_TRUE(writer.WriteFile(package.String(), strError)) << strError;
+    CPakReader pak;
+    ASSERT_TRUE(pak.OpenPackage(package.String()));
+
+    CGraphicsDeviceChildren registry;
+    SShaderReadContext context;
+    context.m_pDevice = m_pDevice.get();
+    context.m_pRegistry = &registry;
+    context.m_pPakReader = &pak;
+    context.m_strShaderFolder = folder;
+    EXPECT_EQ(LoadShaderScript(folder + "FullScreen.script", context), 2u) << GetLastMessage();
+
+    CVertexShader* pVertex = registry.FindVertexShader("fullscreenvs");
+    CPixelShader* pPixel = registry.FindPixelShader("FULLSCREENPS");
     ASSERT_NE(pVertex, nullptr);
     ASSERT_NE(pPixel, nullptr);
-
-    constexpr uint32_t SIZE = 4;
-    auto pTarget = Own(m_pDevice->CreateRenderTargetTexture(SIZE, SIZE, DXGI_FORMAT_R8G8B8A8_UNORM));
-    auto pView = Own(m_pDevice->CreateRenderTargetView(pTarget.get()));
-    auto pViewport = Own(m_pDevice->CreateViewport(SIZE, SIZE));
-
-    CVertexBufferGPU* pVertices = m_pDevice->CreateVertexBuffer(VERTEX_FORMAT_XYZ_TEX1, 3, "triangle");
-    ASSERT_NE(pVertices->Lock(), nullptr);
-    CVertexBufferManipulator* pManipulator = pVertices->GetManipulator();
-    const float corners[3][4] = {{-1.0f, 1.0f, 0.0f, 0.0f}, {3.0f, 1.0f, 2.0f, 0.0f}, {-1.0f, -3.0f, 0.0f, 2.0f}};
-    for (uint32_t i = 0; i < 3; ++i)
-    {
-        pManipulator->SetPositionXYZ(i, corners[i][0], corners[i][1], 0.5f);
-        pManipulator->SetUVComponents(i, corners[i][2], corners[i][3]);
-    }
-    pVertices->Unlock();
-
-    auto pTint = Own(m_pDevice->CreateConstantBuffer(MakeConstantBufferDesc(12), "Tint"));
-    const float tint[3] = {0.0f, 0.0f, 0.5f};
-    SMappedSubresource mapped;
-    ASSERT_TRUE(pTint->Map(MAP_WRITE_DISCARD, mapped, 0));
-    ASSERT_NE(mapped.m_pData, nullptr);
-    std::memcpy(mapped.m_pData, tint, sizeof(tint));
-    pTint->Unmap(0);
-
-    m_pDevice->ClearRenderTarget(pView.get(), 0u);
-    m_pDevice->SetRenderTarget(pView.get(), nullptr);
-    m_pDevice->SetViewport(pViewport.get());
-    m_pDevice->SetPrimitiveTopology(TOPOLOGY_TRIANGLE_LIST);
-    m_pDevice->SetVertexBuffer(pVertices, 0);
-    m_pDevice->SetShader(STAGE_VERTEX, pVertex.get());
-    m_pDevice->SetShader(STAGE_PIXEL, pPixel.get());
-    m_pDevice->SetConstantBuffer(STAGE_PIXEL, pTint.get(), 0);
-    m_pDevice->Draw(3, 0);
-
-    ID3D11InputLayout* pBoundLayout = nullptr;
-    m_pDevice->GetNativeContext()->IAGetInputLayout(&pBoundLayout);
-    EXPECT_EQ(pBoundLayout, static_cast<CInputLayoutDx11*>(pVertex->GetInputLayout())->GetNative()) << "SetShader makes the layout current";
-    if (pBoundLayout != nullptr)
-        pBoundLayout->Release();
-
-    ID3D11Texture2D* pNativeTarget = static_cast<CTexture2DDx11*>(pTarget.get())->GetNative();
-    for (uint32_t y = 0; y < SIZE; ++y)
-        for (uint32_t x = 0; x < SIZE; ++x)
-        {
-            SCOPED_TRACE(testing::Message() << "texel " << x << ", " << y);
-            const uint32_t uiTexel = Dx11Test::ReadTexel(m_pDevice->GetNativeDevice(), m_pDevice->GetNativeContext(), pNativeTarget, x, y);
-            const int iRed = static_cast<int>(uiTexel & 0xFF);
-            const int iGreen = static_cast<int>((uiTexel >> 8) & 0xFF);
-            const int iBlue = static_cast<int>((uiTexel >> 16) & 0xFF);
-            const int iExpectedRed = static_cast<int>((x + 0.5) / SIZE * 255.0 + 0.5);
-            const int iExpectedGreen = static_cast<int>((y + 0.5) / SIZE * 255.0 + 0.5);
-            EXPECT_LE(std::abs(iRed - iExpectedRed), 1) << iRed;
-            EXPECT_LE(std::abs(iGreen - iExpectedGreen), 1) << iGreen;
-            EXPECT_LE(std::abs(iBlue - 128), 1) << iBlue;
-            EXPECT_EQ(uiTexel >> 24, 0xFFu);
-        }
-
-    // Unbinding the vertex stage also takes its layout away.
-    m_pDevice->SetShader(STAGE_VERTEX, nullptr);
-    m_pDevice->GetNativeContext()->IAGetInputLayout(&pBoundLayout);
-    EXPECT_EQ(pBoundLayout, nullptr);
+    ASSERT_EQ(pPixel->GetConstantBufferCount(), 1u);
+    SPipelineStageConstantBuffer* pBlock = pPixel->GetConstantBuffer(0);
+    ASSERT_NE(pBlock->GetBufferGPU(), nullptr);
+    EXPECT_EQ(pBlock->GetBufferGPU()->GetDesc().m_uiByteWidth, 12u) << "the script's tight size";
+    DrawsTheFullScreenPass(*m_pDevice, pVertex, pPixel, pBlock->GetBufferGPU());
+    registry.ReleaseAll();
 }
 
 TEST_F(ShaderDx11, SetShaderOnAnotherStageBindsNothing)
