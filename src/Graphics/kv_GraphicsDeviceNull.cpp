@@ -10,7 +10,9 @@
 #include "Graphics/kv_StructuredBuffer.h"
 #include "Graphics/kv_TexelAccess.h"
 #include "Graphics/kv_Texture2D.h"
+#include "Graphics/kv_Texture2DMask.h"
 #include "Graphics/kv_TextureDesc.h"
+#include "Graphics/kv_TextureImage.h"
 #include "Graphics/kv_VertexBuffer.h"
 #include "Graphics/kv_View.h"
 
@@ -175,6 +177,27 @@ namespace Korvane
 
             uint32_t m_uiMiscFlags;
             std::vector<uint8_t> m_Texels;
+        };
+
+        // The CPU copy of a null texture: its texels as the last lock left them (zero before any).
+        class CTexture2DMaskNull : public CTexture2DMask
+        {
+        public:
+            bool CopyFrom(CTexture2D* pTexture) override
+            {
+                SetSize(0, 0);
+                if (pTexture == nullptr)
+                    return false;
+                SetSize(pTexture->GetWidth(), pTexture->GetHeight());
+                const bool bWasLocked = pTexture->IsLocked();
+                if (!bWasLocked && !pTexture->Lock())
+                    return false;
+                const uint64_t uiMapped = static_cast<uint64_t>(pTexture->GetRowPitch()) * pTexture->GetHeight();
+                CopyRows(pTexture->GetMappedData(), pTexture->GetRowPitch(), uiMapped, pTexture->GetFormat());
+                if (!bWasLocked)
+                    pTexture->Unlock();
+                return true;
+            }
         };
 
         constexpr int DXGI_FORMAT_R24G8_TYPELESS = 44;
@@ -444,17 +467,24 @@ namespace Korvane
 
     CTexture2D* CGraphicsDeviceNull::CreateTexture(const STextureDesc& desc, const std::string& name) { return CreateTexture(desc, nullptr, name); }
 
-    CTexture2D* CGraphicsDeviceNull::CreateTextureFromImage(const STextureImageHeader& /*header*/,
-                                                            const std::vector<STextureSubresourceData>& /*subresources*/, bool bSRGB, bool bCube)
+    // As on the real device: refused unless every sub-resource it would read lies in the given data.
+    CTexture2D* CGraphicsDeviceNull::CreateTextureFromImage(const STextureImageHeader& header, const std::vector<STextureSubresourceData>& subresources,
+                                                            bool bSRGB, bool bCube)
     {
-        Record("CreateTextureFromImage", bSRGB, bCube);
-        return nullptr;
+        Record("CreateTextureFromImage", static_cast<uint32_t>(header.m_uiWidth), static_cast<uint32_t>(header.m_uiHeight),
+               static_cast<uint32_t>(header.m_uiMipCount), static_cast<uint32_t>(header.m_uiArraySize), bSRGB, bCube);
+        if (!IsTextureImageUsable(header, subresources, bSRGB, bCube))
+            return nullptr;
+        const uint32_t uiMisc = bCube ? static_cast<uint32_t>(RESOURCE_MISC_TEXTURECUBE) : 0u;
+        return Label(new CTexture2DNull(header.m_uiWidth, header.m_uiHeight, TEXTURE_KIND_STAGING, GetTextureImageFormat(bSRGB), uiMisc), "Texture");
     }
 
     CTexture2DMask* CGraphicsDeviceNull::CreateMaskTexture(CTexture2D* pTexture)
     {
         Record("CreateMaskTexture", pTexture);
-        return nullptr;
+        CTexture2DMask* pMask = new CTexture2DMaskNull();
+        pMask->CopyFrom(pTexture);
+        return pMask;
     }
 
     CTexture2D* CGraphicsDeviceNull::CreateRenderTargetTexture(uint32_t uiWidth, uint32_t uiHeight, int32_t iFormat)
