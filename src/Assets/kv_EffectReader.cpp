@@ -154,7 +154,7 @@ namespace Korvane
 
             // Drawing skips such a pass; say so while the script is at hand,
             // unless an unknown name above already said why.
-            if (pPass->m_pVertexShader == nullptr && GetLastMessage() == std::string(messageBefore))
+            if (!pPass->IsDrawable() && GetLastMessage() == std::string(messageBefore))
                 SetLastMessage("%s: no vertex shader, the pass is not drawn", owner.c_str());
             return pPass;
         }

@@ -64,6 +64,9 @@ namespace Korvane
         // Stage 0 the vertex shader, 3 the geometry shader, 4 the pixel shader;
         // null for every other stage.
         CShader* GetShader(int32_t iStage) const;
+        // A pass without a vertex shader (unknown, or not made from its blobs)
+        // cannot draw and is skipped.
+        bool IsDrawable() const { return m_pVertexShader != nullptr; }
 
         CVertexShader* m_pVertexShader = nullptr;
         CPixelShader* m_pPixelShader = nullptr;

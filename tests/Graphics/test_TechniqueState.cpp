@@ -291,6 +291,9 @@ TEST(TechniquePass, ShadersByStageAndPipelineStatesReplacingSingleKeywords)
     EXPECT_EQ(techniquePass.GetShader(STAGE_COMPUTE), nullptr);
     EXPECT_EQ(techniquePass.GetShader(STAGE_NONE), nullptr);
 
+    EXPECT_TRUE(techniquePass.IsDrawable());
+    EXPECT_FALSE(CTechniquePass().IsDrawable()) << "no vertex shader: skipped when drawing";
+
     // An unknown pass or pipeline state (null) changes nothing.
     techniquePass.SetPass(nullptr);
     techniquePass.SetPipelineState(nullptr);
