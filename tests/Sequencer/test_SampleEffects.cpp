@@ -41,9 +41,28 @@ namespace
         std::string m_strRoot;
     };
 
-    // The sample production's source folder as the packer files it, with
-    // stand-in blobs where the build would put each compiled shader: the null
-    // device takes any bytes.
+    // What the build compiled for a source (key without extension + ext); on
+    // the Windows side, whose real device takes real bytecode only, from the
+    // windows build tree (under Wine the build machine's root is Z:). The null
+    // device of the native tests takes the stand-in.
+    std::string CompiledBlob(const std::string& stemKey, const char* szExtension, const std::string& standIn)
+    {
+#ifdef _WIN32
+        static_cast<void>(standIn);
+        std::string path = std::string("Z:") + KV_BINARY_DIR + "/shaders/Quellory/" + stemKey + szExtension;
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        return KorvaneTest::ReadBytes(path);
+#else
+        static_cast<void>(stemKey);
+        static_cast<void>(szExtension);
+        return standIn;
+#endif
+    }
+
+    // The sample production's source folder as the packer files it, with the
+    // compiled blobs where the build puts them.
     PakEntries SampleProductionEntries()
     {
         const std::filesystem::path root = std::filesystem::path(KV_SOURCE_DIR) / "content" / "Quellory";
@@ -60,9 +79,9 @@ namespace
             if (item.path().extension() != ".hlsl")
                 continue;
             const std::string stem = key.substr(0, key.size() - 5);
-            entries.push_back({stem + ".cso", U32(4) + "DXBC"});
+            entries.push_back({stem + ".cso", CompiledBlob(stem, ".cso", U32(4) + "DXBC")});
             if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "_vs") == 0)
-                entries.push_back({stem + ".il", U32(1) + U32(8) + "POSITION" + U32(0) + U32(6) + U32(0) + U32(0) + U32(0) + U32(0)});
+                entries.push_back({stem + ".il", CompiledBlob(stem, ".il", U32(1) + U32(8) + "POSITION" + U32(0) + U32(6) + U32(0) + U32(0) + U32(0) + U32(0))});
         }
         return entries;
     }
