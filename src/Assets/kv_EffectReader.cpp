@@ -156,6 +156,9 @@ namespace Korvane
             // unless an unknown name above already said why.
             if (!pPass->IsDrawable() && GetLastMessage() == std::string(messageBefore))
                 SetLastMessage("%s: no vertex shader, the pass is not drawn", owner.c_str());
+            // The render graph needs a target to draw into.
+            if (pPass->GetOutputCodes().empty())
+                SetLastMessage("%s: WRITES names no target", owner.c_str());
             return pPass;
         }
 

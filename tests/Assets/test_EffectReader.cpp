@@ -133,6 +133,7 @@ TEST_F(EffectScripts, TechniquePassesTakeWhatTheirKeysName)
         {"no vertex shader", "pixel_shader = Present_PS\n", false, "Present_PS", nullptr, false, {0}, {0}, 1, "no vertex shader, the pass is not drawn"},
         {"reads and writes in list order", "vertex_shader = Quad_VS\nREADS = HISTORY, final color\nWRITES = HISTORY COLOR\n", true, nullptr, nullptr, false, {1, 3, 0}, {1, 0}, 1, nullptr},
         {"unknown words skipped", "vertex_shader = Quad_VS\nREADS = BACKBUFFER\nWRITES = FINAL, backbuffer\n", true, nullptr, nullptr, false, {}, {2}, 1, nullptr},
+        {"no known output", "vertex_shader = Quad_VS\nWRITES = FINAL\n", true, nullptr, nullptr, false, {0}, {}, 1, "WRITES names no target"},
         {"blend ignoring case", "vertex_shader = Quad_VS\nBLEND = additive\n", true, nullptr, nullptr, false, {0}, {0}, 3, nullptr},
         {"accumulate", "vertex_shader = Quad_VS\nBLEND = Accumulate\n", true, nullptr, nullptr, false, {0}, {0}, 4, nullptr},
         {"unknown blend gives opaque", "vertex_shader = Quad_VS\nBLEND = Glow\n", true, nullptr, nullptr, false, {0}, {0}, 1, nullptr},
