@@ -1,5 +1,27 @@
 # Runs the content generators over the staged production, then packs it.
-# Variables: HOST_TOOLS, STAGE, OUTPUT, WINE, WINEPREFIX, BIN.
+# Variables: HOST_TOOLS, STAGE, OUTPUT, WINE, WINEPREFIX, BIN, SHADERS.
+# Shader sources are not content: each staged <folder>/<file>.hlsl is replaced by what the build compiled from it
+# (SHADERS/<folder>/<file>.cso, and <file>.il for a vertex shader, the file name lower-cased); .hlsli headers go.
+file(GLOB_RECURSE staged_shaders ${STAGE}/*.hlsl)
+foreach(source IN LISTS staged_shaders)
+  file(RELATIVE_PATH rel ${STAGE} ${source})
+  get_filename_component(rel_dir ${rel} DIRECTORY)
+  get_filename_component(stem ${rel} NAME_WE)
+  string(TOLOWER ${stem} stem)
+  set(compiled ${SHADERS}/${rel_dir}/${stem})
+  if(NOT EXISTS ${compiled}.cso)
+    message(FATAL_ERROR "${rel} has no compiled blob (${compiled}.cso)")
+  endif()
+  file(COPY ${compiled}.cso DESTINATION ${STAGE}/${rel_dir})
+  if(EXISTS ${compiled}.il)
+    file(COPY ${compiled}.il DESTINATION ${STAGE}/${rel_dir})
+  endif()
+  file(REMOVE ${source})
+endforeach()
+file(GLOB_RECURSE staged_headers ${STAGE}/*.hlsli)
+if(staged_headers)
+  file(REMOVE ${staged_headers})
+endif()
 # Each generator is a host tool kv_<name> that takes the stage folder as its only argument and adds files to it.
 foreach(generator IN ITEMS musicgen)
   if(EXISTS ${HOST_TOOLS}/kv_${generator})

@@ -30,8 +30,9 @@ fi
 
 mkdir -p "$out/obj" "$root/fuzz/artifacts"
 
-# The engine code the targets read with: the foundation, the content layer and the texture payloads.
-mapfile -t sources < <(ls src/Core/*.cpp src/Content/*.cpp src/Assets/kv_TexturePayload.cpp)
+# The engine code the targets read with: the foundation, the content layer, the texture payloads and
+# the compiled-shader blob readers.
+mapfile -t sources < <(ls src/Core/*.cpp src/Content/*.cpp src/Assets/kv_TexturePayload.cpp src/Assets/kv_ShaderBlob.cpp)
 objects=()
 pids=()
 for src in "${sources[@]}"; do

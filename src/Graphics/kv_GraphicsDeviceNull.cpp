@@ -5,9 +5,12 @@
 #include "Graphics/kv_IndexBuffer.h"
 #include "Graphics/kv_InputLayout.h"
 #include "Graphics/kv_InstanceBuffer.h"
+#include "Graphics/kv_Shader.h"
+#include "Graphics/kv_ShaderBytecode.h"
 #include "Graphics/kv_StructuredBuffer.h"
 #include "Graphics/kv_TexelAccess.h"
 #include "Graphics/kv_Texture2D.h"
+#include "Graphics/kv_Texture2DMask.h"
 #include "Graphics/kv_TextureDesc.h"
 #include "Graphics/kv_TextureImage.h"
 #include "Graphics/kv_VertexBuffer.h"
@@ -174,6 +177,27 @@ namespace Korvane
 
             uint32_t m_uiMiscFlags;
             std::vector<uint8_t> m_Texels;
+        };
+
+        // The CPU copy of a null texture: its texels as the last lock left them (zero before any).
+        class CTexture2DMaskNull : public CTexture2DMask
+        {
+        public:
+            bool CopyFrom(CTexture2D* pTexture) override
+            {
+                SetSize(0, 0);
+                if (pTexture == nullptr)
+                    return false;
+                SetSize(pTexture->GetWidth(), pTexture->GetHeight());
+                const bool bWasLocked = pTexture->IsLocked();
+                if (!bWasLocked && !pTexture->Lock())
+                    return false;
+                const uint64_t uiMapped = static_cast<uint64_t>(pTexture->GetRowPitch()) * pTexture->GetHeight();
+                CopyRows(pTexture->GetMappedData(), pTexture->GetRowPitch(), uiMapped, pTexture->GetFormat());
+                if (!bWasLocked)
+                    pTexture->Unlock();
+                return true;
+            }
         };
 
         constexpr int DXGI_FORMAT_R24G8_TYPELESS = 44;
@@ -397,17 +421,24 @@ namespace Korvane
         return Label(new CInputLayout(), "InputLayout");
     }
 
-    // The shader classes and the texture payloads are not part of the engine yet.
-    CShader* CGraphicsDeviceNull::CreateShader(const SShaderBytecode& /*bytecode*/, int32_t iStage)
+    // Shaders of the stages the engine uses; any other stage gives null, as a
+    // failed creation would.
+    CShader* CGraphicsDeviceNull::CreateShader(const SShaderBytecode& bytecode, int32_t iStage)
     {
-        Record("CreateShader", iStage);
+        Record("CreateShader", bytecode.GetSize(), iStage);
+        if (iStage == STAGE_GEOMETRY)
+            return Label(new CGeometryShader(), "GeometryShader");
+        if (iStage == STAGE_PIXEL)
+            return Label(new CPixelShader(), "PixelShader");
         return nullptr;
     }
 
-    CVertexShader* CGraphicsDeviceNull::CreateVertexShader(const SShaderBytecode& /*bytecode*/, const std::vector<SInputElementDesc>& /*elements*/)
+    CVertexShader* CGraphicsDeviceNull::CreateVertexShader(const SShaderBytecode& bytecode, const std::vector<SInputElementDesc>& elements)
     {
-        Record("CreateVertexShader");
-        return nullptr;
+        Record("CreateVertexShader", bytecode.GetSize(), static_cast<uint32_t>(elements.size()));
+        CVertexShader* pShader = new CVertexShader();
+        pShader->SetInputLayout(Label(new CInputLayout(), "InputLayout"));
+        return Label(pShader, "VertexShader");
     }
 
     CConstantBufferGPU* CGraphicsDeviceNull::CreateConstantBuffer(const SBufferDesc& desc, const std::string& name)
@@ -436,21 +467,24 @@ namespace Korvane
 
     CTexture2D* CGraphicsDeviceNull::CreateTexture(const STextureDesc& desc, const std::string& name) { return CreateTexture(desc, nullptr, name); }
 
-    CTexture2D* CGraphicsDeviceNull::CreateTextureFromImage(const STextureImageHeader& header,
-                                                            const std::vector<STextureSubresourceData>& subresources, bool bSRGB, bool bCube)
+    // As on the real device: refused unless every sub-resource it would read lies in the given data.
+    CTexture2D* CGraphicsDeviceNull::CreateTextureFromImage(const STextureImageHeader& header, const std::vector<STextureSubresourceData>& subresources,
+                                                            bool bSRGB, bool bCube)
     {
         Record("CreateTextureFromImage", uint32_t{header.m_uiWidth}, uint32_t{header.m_uiHeight}, uint32_t{header.m_uiMipCount},
                uint32_t{header.m_uiArraySize}, static_cast<uint32_t>(subresources.size()), bSRGB, bCube);
-        const int iFormat = bSRGB ? TEXTURE_FORMAT_BC7_UNORM_SRGB : TEXTURE_FORMAT_R8G8B8A8_UNORM;
-        return Label(new CTexture2DNull(header.m_uiWidth, header.m_uiHeight, TEXTURE_KIND_STAGING, iFormat,
-                                        bCube ? RESOURCE_MISC_TEXTURECUBE : 0u),
-                     "Texture");
+        if (!IsTextureImageUsable(header, subresources, bSRGB, bCube))
+            return nullptr;
+        const uint32_t uiMisc = bCube ? static_cast<uint32_t>(RESOURCE_MISC_TEXTURECUBE) : 0u;
+        return Label(new CTexture2DNull(header.m_uiWidth, header.m_uiHeight, TEXTURE_KIND_STAGING, GetTextureImageFormat(bSRGB), uiMisc), "Texture");
     }
 
     CTexture2DMask* CGraphicsDeviceNull::CreateMaskTexture(CTexture2D* pTexture)
     {
         Record("CreateMaskTexture", pTexture);
-        return nullptr;
+        CTexture2DMask* pMask = new CTexture2DMaskNull();
+        pMask->CopyFrom(pTexture);
+        return pMask;
     }
 
     CTexture2D* CGraphicsDeviceNull::CreateRenderTargetTexture(uint32_t uiWidth, uint32_t uiHeight, int32_t iFormat)

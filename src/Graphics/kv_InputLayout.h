@@ -1,7 +1,23 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace Korvane
 {
+    // One vertex-shader input element, the fields of a Direct3D 11 input-element
+    // description in its own order (the semantic name is held as text).
+    struct SInputElementDesc
+    {
+        std::string m_SemanticName;
+        uint32_t m_uiSemanticIndex = 0;
+        uint32_t m_uiFormat = 0;             // a Direct3D 11 format code
+        uint32_t m_uiInputSlot = 0;
+        uint32_t m_uiAlignedByteOffset = 0;
+        uint32_t m_uiInputSlotClass = 0;     // 0 per vertex, 1 per instance
+        uint32_t m_uiInstanceDataStepRate = 0;
+    };
+
     // The vertex-shader input description a vertex shader binds with itself;
     // the back end holds the native layout.
     class CInputLayout

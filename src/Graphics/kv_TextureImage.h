@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Korvane
 {
@@ -49,4 +50,16 @@ namespace Korvane
         uint32_t m_uiByteSize = 0;
         const uint8_t* m_pData = nullptr;
     };
+
+    inline constexpr uint16_t CUBE_FACE_COUNT = 6;
+    inline constexpr int TEXTURE_IMAGE_FORMAT_SRGB = 99; // BC7 sRGB
+    inline constexpr int TEXTURE_IMAGE_FORMAT_PLAIN = 28; // RGBA8
+
+    // The format an image is created with: BC7 sRGB when the sRGB flag is set, else RGBA8.
+    inline int GetTextureImageFormat(bool bSRGB) { return bSRGB ? TEXTURE_IMAGE_FORMAT_SRGB : TEXTURE_IMAGE_FORMAT_PLAIN; }
+
+    // Whether the device may make a texture of this image: at least one mip, no more than the size allows, an
+    // array of 1 (6 for a cube), and mips x array sub-resources (slice-major) whose bytes cover every row the
+    // device reads for their level. The device reads exactly that many entries; surplus ones are not used.
+    bool IsTextureImageUsable(const STextureImageHeader& header, const std::vector<STextureSubresourceData>& subresources, bool bSRGB, bool bCube);
 }

@@ -2,6 +2,7 @@
 
 #include "Assets/kv_GeometryReader.h"
 #include "Assets/kv_TextureReader.h"
+#include "Assets/kv_EffectReader.h"
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
@@ -66,5 +67,6 @@ namespace Korvane
         RegisterTextureReaders();
         RegisterSequenceReader();
         RegisterGeometryReader();
+        RegisterEffectReaders();
     }
 }

@@ -1,6 +1,8 @@
 #include "Core/kv_Assert.h"
 #include "Graphics/kv_GraphicsResources.h"
+#include "Graphics/kv_PipelineState.h"
 #include "Graphics/kv_RenderState.h"
+#include "Graphics/kv_Shader.h"
 #include "Graphics/kv_Texture2D.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,25 @@ namespace
         DestructionLog& m_Log;
     };
 
+    // Shaders, pipeline states and passes that log like the states above.
+    template <class TObject>
+    class TLogged : public TObject
+    {
+    public:
+        TLogged(const char* szKind, const std::string& name, DestructionLog& log) : m_szKind(szKind), m_Log(log) { this->SetName(name); }
+        ~TLogged() override { m_Log.push_back(std::string(m_szKind) + ":" + this->GetName()); }
+
+    private:
+        const char* m_szKind;
+        DestructionLog& m_Log;
+    };
+
+    using CLoggedVertexShader = TLogged<CVertexShader>;
+    using CLoggedPixelShader = TLogged<CPixelShader>;
+    using CLoggedGeometryShader = TLogged<CGeometryShader>;
+    using CLoggedPipelineState = TLogged<CPipelineState>;
+    using CLoggedPass = TLogged<CPass>;
+
     class GraphicsDeviceChildren : public ::testing::Test
     {
     protected:
@@ -63,9 +84,20 @@ namespace
         void FillOneOfEach(CGraphicsDeviceChildren& registry, const std::string& suffix)
         {
             registry.AddTexture(new CLoggedTexture("t" + suffix, m_Log));
+            registry.AddVertexShader(new CLoggedVertexShader("vs", "v" + suffix, m_Log));
             registry.AddBlendState(new CLoggedBlendState("blend", "b" + suffix, m_Log));
+            registry.AddPass(new CLoggedPass("pass", "p" + suffix, m_Log));
+            registry.AddGeometryShader(new CLoggedGeometryShader("gs", "g" + suffix, m_Log));
             registry.AddDepthStencilState(new CLoggedDepthStencilState("depth", "d" + suffix, m_Log));
+            registry.AddPixelShader(new CLoggedPixelShader("ps", "x" + suffix, m_Log));
+            registry.AddPipelineState(new CLoggedPipelineState("pipeline", "s" + suffix, m_Log));
             registry.AddRasterizerState(new CLoggedRasterizerState("rasterizer", "r" + suffix, m_Log));
+        }
+
+        static DestructionLog ReleaseOrderOfOneOfEach(const std::string& suffix)
+        {
+            return {"rasterizer:r" + suffix, "depth:d" + suffix, "blend:b" + suffix, "pipeline:s" + suffix, "pass:p" + suffix,
+                    "ps:x" + suffix, "gs:g" + suffix, "vs:v" + suffix, "texture:t" + suffix};
         }
 
         DestructionLog m_Log;
@@ -103,11 +135,11 @@ TEST_F(GraphicsDeviceChildren, DestructionAfterReleaseAllDeletesNothingMore)
         CGraphicsDeviceChildren registry;
         FillOneOfEach(registry, "1");
         registry.ReleaseAll();
-        EXPECT_EQ(m_Log.size(), 4u);
+        EXPECT_EQ(m_Log, ReleaseOrderOfOneOfEach("1"));
         registry.ReleaseAll();
-        EXPECT_EQ(m_Log.size(), 4u) << "a second release has nothing left to delete";
+        EXPECT_EQ(m_Log.size(), 9u) << "a second release has nothing left to delete";
     }
-    EXPECT_EQ(m_Log.size(), 4u);
+    EXPECT_EQ(m_Log.size(), 9u);
 }
 
 TEST_F(GraphicsDeviceChildren, DestructionDeletesWhatIsStillHeld)
@@ -136,8 +168,7 @@ TEST_F(GraphicsDeviceChildren, DestructionDeletesWhatIsStillHeld)
             }
             EXPECT_TRUE(m_Log.empty());
         }
-        const std::string suffix = test.m_bReleaseAndRefill ? "2" : "1";
-        EXPECT_EQ(m_Log, (DestructionLog{"rasterizer:r" + suffix, "depth:d" + suffix, "blend:b" + suffix, "texture:t" + suffix}));
+        EXPECT_EQ(m_Log, ReleaseOrderOfOneOfEach(test.m_bReleaseAndRefill ? "2" : "1"));
     }
 }
 
@@ -222,4 +253,63 @@ TEST_F(GraphicsDeviceChildren, FindsMatchIgnoringCaseAndTakeTheFirstMatch)
     EXPECT_EQ(registry.FindRasterizerState("solidnone"), pSolid);
     EXPECT_NE(pSolidUpper, pSolid);
     EXPECT_EQ(registry.FindRasterizerState("SolidFront"), nullptr);
+}
+
+TEST_F(GraphicsDeviceChildren, ReleaseAllDeletesWhatRefersToOthersBeforeWhatItRefersTo)
+{
+    CGraphicsDeviceChildren registry;
+    // Two of each list, interleaved, with a failed shader creation in each
+    // shader list.
+    registry.AddVertexShader(nullptr);
+    registry.AddPixelShader(nullptr);
+    registry.AddGeometryShader(nullptr);
+    FillOneOfEach(registry, "1");
+    FillOneOfEach(registry, "2");
+    registry.ReleaseAll();
+
+    const DestructionLog expected = {"rasterizer:r1", "rasterizer:r2", "depth:d1", "depth:d2", "blend:b1", "blend:b2",
+                                     "pipeline:s1",   "pipeline:s2",   "pass:p1",  "pass:p2",  "ps:x1",    "ps:x2",
+                                     "gs:g1",         "gs:g2",         "vs:v1",    "vs:v2",    "texture:t1", "texture:t2"};
+    EXPECT_EQ(m_Log, expected);
+    EXPECT_TRUE(registry.GetVertexShaders().IsEmpty());
+    EXPECT_TRUE(registry.GetPipelineStates().IsEmpty());
+    EXPECT_TRUE(registry.GetPasses().IsEmpty());
+    EXPECT_EQ(registry.FindPass("p1"), nullptr);
+}
+
+TEST_F(GraphicsDeviceChildren, ShaderPipelineStateAndPassFindsIgnoreCaseAndSkipNullEntries)
+{
+    CGraphicsDeviceChildren registry;
+    registry.AddVertexShader(nullptr);
+    registry.AddPixelShader(nullptr);
+    CVertexShader* pVertex = registry.AddVertexShader(new CLoggedVertexShader("vs", "Present_VS", m_Log));
+    registry.AddVertexShader(new CLoggedVertexShader("vs", "PRESENT_VS", m_Log));
+    CPixelShader* pPixel = registry.AddPixelShader(new CLoggedPixelShader("ps", "Present_PS", m_Log));
+    CGeometryShader* pGeometry = registry.AddGeometryShader(new CLoggedGeometryShader("gs", "Expand", m_Log));
+    CPipelineState* pPipeline = registry.AddPipelineState(new CLoggedPipelineState("pipeline", "Present", m_Log));
+    CPass* pPass = registry.AddPass(new CLoggedPass("pass", "Present", m_Log));
+    CPass* pUnnamedPass = registry.AddPass(new CLoggedPass("pass", "", m_Log));
+
+    EXPECT_EQ(registry.FindVertexShader("present_vs"), pVertex);
+    EXPECT_EQ(registry.FindVertexShader("PRESENT_VS"), pVertex) << "the first of two names differing in case";
+    EXPECT_EQ(registry.FindVertexShader("Present_PS"), nullptr) << "each find looks in its own list";
+    EXPECT_EQ(registry.FindPixelShader("PRESENT_ps"), pPixel);
+    EXPECT_EQ(registry.FindPixelShader(""), nullptr);
+    EXPECT_EQ(registry.FindGeometryShader("expand"), pGeometry);
+    EXPECT_EQ(registry.FindPipelineState("PRESENT"), pPipeline);
+    EXPECT_EQ(registry.FindPipelineState("Presen"), nullptr);
+    EXPECT_EQ(registry.FindPass("present"), pPass);
+    EXPECT_EQ(registry.FindPass(""), pUnnamedPass) << "only because one pass has the empty name";
+}
+
+TEST_F(GraphicsDeviceChildren, NullPipelineStatesAndPassesAreReportedAndNotFiled)
+{
+    CGraphicsDeviceChildren registry;
+    CAssertionCapture assertions;
+    EXPECT_EQ(registry.AddPipelineState(nullptr), nullptr);
+    EXPECT_EQ(registry.AddPass(nullptr), nullptr);
+    EXPECT_TRUE(assertions.HasExpression("pPipelineState != nullptr"));
+    EXPECT_TRUE(assertions.HasExpression("pPassState != nullptr"));
+    EXPECT_TRUE(registry.GetPipelineStates().IsEmpty());
+    EXPECT_TRUE(registry.GetPasses().IsEmpty());
 }

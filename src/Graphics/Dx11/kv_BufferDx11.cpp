@@ -2,6 +2,8 @@
 
 #include "Graphics/Dx11/kv_GraphicsDeviceDx11.h"
 
+#include <cstring>
+
 namespace Korvane
 {
     D3D11_BUFFER_DESC ToD3D11(const SBufferDesc& desc)
@@ -223,5 +225,30 @@ namespace Korvane
     {
     }
 
-    CConstantBufferDx11::CConstantBufferDx11(CGraphicsDeviceDx11& device, const SBufferDesc& desc) : CBufferGPUDx11(device, desc, nullptr, desc) {}
+    SBufferDesc MakeNativeConstantBufferDesc(const SBufferDesc& desc)
+    {
+        SBufferDesc native = desc;
+        const uint64_t uiRounded = (static_cast<uint64_t>(desc.m_uiByteWidth) + 15) / 16 * 16;
+        native.m_uiByteWidth = uiRounded <= UINT32_MAX ? static_cast<uint32_t>(uiRounded) : desc.m_uiByteWidth;
+        return native;
+    }
+
+    CConstantBufferDx11::CConstantBufferDx11(CGraphicsDeviceDx11& device, const SBufferDesc& desc)
+        : CBufferGPUDx11(device, MakeNativeConstantBufferDesc(desc), nullptr, desc)
+    {
+        const uint32_t uiNativeWidth = MakeNativeConstantBufferDesc(desc).m_uiByteWidth;
+        if (uiNativeWidth != desc.m_uiByteWidth)
+            m_Padded.assign(uiNativeWidth, 0);
+    }
+
+    void CConstantBufferDx11::Update(const void* pSource)
+    {
+        if (m_Padded.empty() || pSource == nullptr)
+        {
+            CBufferGPUDx11::Update(pSource);
+            return;
+        }
+        std::memcpy(m_Padded.data(), pSource, GetDesc().m_uiByteWidth);
+        CBufferGPUDx11::Update(m_Padded.data());
+    }
 }

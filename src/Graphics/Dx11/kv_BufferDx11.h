@@ -9,6 +9,9 @@
 
 #include <d3d11.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace Korvane
 {
     class CGraphicsDeviceDx11;
@@ -104,9 +107,22 @@ namespace Korvane
         CStructuredBufferDx11(CGraphicsDeviceDx11& device, uint32_t uiStride, uint32_t uiCount);
     };
 
+    // Direct3D 11 takes constant buffers in multiples of 16 bytes: the native width rounds up (a 12-byte block
+    // gets a 16-byte buffer).
+    SBufferDesc MakeNativeConstantBufferDesc(const SBufferDesc& desc);
+
+    // The engine part keeps the description as asked for, so the CPU copy and what the runtime copies across
+    // keep the tight size; the native buffer has the rounded width.
     class CConstantBufferDx11 : public CBufferGPUDx11<CConstantBufferGPU>
     {
     public:
         CConstantBufferDx11(CGraphicsDeviceDx11& device, const SBufferDesc& desc);
+
+        // Replaces the content from the asked-for number of bytes (Direct3D reads the whole native width: the
+        // padding comes from a block of that width kept for this).
+        void Update(const void* pSource) override;
+
+    private:
+        std::vector<uint8_t> m_Padded;
     };
 }

@@ -3,11 +3,15 @@
 #include "Graphics/Dx11/kv_BufferDx11.h"
 #include "Graphics/Dx11/kv_InputLayoutDx11.h"
 #include "Graphics/Dx11/kv_RenderStateDx11.h"
+#include "Graphics/Dx11/kv_ShaderDx11.h"
 #include "Graphics/Dx11/kv_SwapChainDXGI.h"
 #include "Graphics/Dx11/kv_Texture2DDx11.h"
+#include "Graphics/Dx11/kv_Texture2DMaskDx11.h"
 #include "Graphics/Dx11/kv_ViewDx11.h"
 #include "Graphics/Dx11/kv_ViewportDx11.h"
+#include "Graphics/kv_ShaderBytecode.h"
 #include "Graphics/kv_TextureDesc.h"
+#include "Graphics/kv_TextureImage.h"
 #include "Platform/Windows/kv_MainWindowInfo.h"
 
 #include <cmath>
@@ -359,10 +363,29 @@ namespace Korvane
 
     // --- Per-stage bindings ------------------------------------------------------------------------------------
 
-    void CGraphicsDeviceDx11::SetShader(int32_t /*iStage*/, CShader* /*pShader*/)
+    void CGraphicsDeviceDx11::SetShader(int32_t iStage, CShader* pShader)
     {
-        // Shaders are not made by this back end yet (CreateShader gives null),
-        // so there is never a native shader to bind.
+        // A shader of another stage than the one named binds nothing (its native object is of another kind).
+        if (pShader != nullptr && pShader->GetStage() != iStage)
+            return;
+        switch (iStage)
+        {
+            case STAGE_VERTEX:
+            {
+                CVertexShaderDx11* pVertexShader = static_cast<CVertexShaderDx11*>(pShader);
+                CInputLayout* pLayout = pVertexShader != nullptr ? pVertexShader->GetInputLayout() : nullptr;
+                m_pContext->IASetInputLayout(pLayout != nullptr ? static_cast<CInputLayoutDx11*>(pLayout)->GetNative() : nullptr);
+                m_pContext->VSSetShader(pVertexShader != nullptr ? pVertexShader->GetNative() : nullptr, nullptr, 0);
+                break;
+            }
+            case STAGE_GEOMETRY:
+                m_pContext->GSSetShader(pShader != nullptr ? static_cast<CGeometryShaderDx11*>(pShader)->GetNative() : nullptr, nullptr, 0);
+                break;
+            case STAGE_PIXEL:
+                m_pContext->PSSetShader(pShader != nullptr ? static_cast<CPixelShaderDx11*>(pShader)->GetNative() : nullptr, nullptr, 0);
+                break;
+            default: break;
+        }
     }
 
     void CGraphicsDeviceDx11::ClearShader(int32_t iStage)
@@ -506,18 +529,81 @@ namespace Korvane
         return new CRasterizerStateDx11(m_pDevice, desc, iPreset);
     }
 
-    // Shaders and their input layouts come with the shader classes; until then
-    // nothing is made.
-    CInputLayout* CGraphicsDeviceDx11::CreateInputLayout(const SShaderBytecode& /*bytecode*/, const std::vector<SInputElementDesc>& /*elements*/)
+    CShader* CGraphicsDeviceDx11::CreateShaderFromBytecode(const void* pBytecode, uint32_t uiSize, int32_t iStage)
     {
-        return nullptr;
+        if (m_pDevice == nullptr || pBytecode == nullptr || uiSize == 0)
+            return nullptr;
+        switch (iStage)
+        {
+            case STAGE_VERTEX:
+            {
+                ID3D11VertexShader* pNative = nullptr;
+                if (FAILED(m_pDevice->CreateVertexShader(pBytecode, uiSize, nullptr, &pNative)) || pNative == nullptr)
+                    return nullptr;
+                return new CVertexShaderDx11(pNative);
+            }
+            case STAGE_GEOMETRY:
+            {
+                ID3D11GeometryShader* pNative = nullptr;
+                if (FAILED(m_pDevice->CreateGeometryShader(pBytecode, uiSize, nullptr, &pNative)) || pNative == nullptr)
+                    return nullptr;
+                return new CGeometryShaderDx11(pNative);
+            }
+            case STAGE_PIXEL:
+            {
+                ID3D11PixelShader* pNative = nullptr;
+                if (FAILED(m_pDevice->CreatePixelShader(pBytecode, uiSize, nullptr, &pNative)) || pNative == nullptr)
+                    return nullptr;
+                return new CPixelShaderDx11(pNative);
+            }
+            default: return nullptr;
+        }
     }
 
-    CShader* CGraphicsDeviceDx11::CreateShader(const SShaderBytecode& /*bytecode*/, int32_t /*iStage*/) { return nullptr; }
-
-    CVertexShader* CGraphicsDeviceDx11::CreateVertexShader(const SShaderBytecode& /*bytecode*/, const std::vector<SInputElementDesc>& /*elements*/)
+    CInputLayout* CGraphicsDeviceDx11::CreateInputLayout(const SShaderBytecode& bytecode, const std::vector<SInputElementDesc>& elements)
     {
-        return nullptr;
+        // In list order, the semantic names pointing at the elements' own strings.
+        std::vector<D3D11_INPUT_ELEMENT_DESC> natives(elements.size());
+        for (size_t i = 0; i < elements.size(); ++i)
+        {
+            const SInputElementDesc& element = elements[i];
+            natives[i] = D3D11_INPUT_ELEMENT_DESC{element.m_SemanticName.c_str(),
+                                                  element.m_uiSemanticIndex,
+                                                  static_cast<DXGI_FORMAT>(element.m_uiFormat),
+                                                  element.m_uiInputSlot,
+                                                  element.m_uiAlignedByteOffset,
+                                                  static_cast<D3D11_INPUT_CLASSIFICATION>(element.m_uiInputSlotClass),
+                                                  element.m_uiInstanceDataStepRate};
+        }
+        ID3D11InputLayout* pNative = nullptr;
+        if (m_pDevice != nullptr && !bytecode.IsEmpty())
+            if (FAILED(m_pDevice->CreateInputLayout(natives.data(), static_cast<UINT>(natives.size()), bytecode.GetData(), bytecode.GetSize(), &pNative)))
+                pNative = nullptr;
+        return new CInputLayoutDx11(pNative);
+    }
+
+    CShader* CGraphicsDeviceDx11::CreateShader(const SShaderBytecode& bytecode, int32_t iStage)
+    {
+        if (iStage != STAGE_GEOMETRY && iStage != STAGE_PIXEL)
+            return nullptr;
+        return CreateShaderFromBytecode(bytecode.GetData(), bytecode.GetSize(), iStage);
+    }
+
+    CVertexShader* CGraphicsDeviceDx11::CreateVertexShader(const SShaderBytecode& bytecode, const std::vector<SInputElementDesc>& elements)
+    {
+        CVertexShaderDx11* pShader = static_cast<CVertexShaderDx11*>(CreateShaderFromBytecode(bytecode.GetData(), bytecode.GetSize(), STAGE_VERTEX));
+        if (pShader == nullptr)
+            return nullptr;
+        CInputLayoutDx11* pLayout = static_cast<CInputLayoutDx11*>(CreateInputLayout(bytecode, elements));
+        // A shader with no inputs draws without a layout; one whose elements were refused cannot draw at all.
+        if (pLayout->GetNative() == nullptr && !elements.empty())
+        {
+            delete pLayout;
+            delete pShader;
+            return nullptr;
+        }
+        pShader->SetInputLayout(pLayout);
+        return pShader;
     }
 
     CConstantBufferGPU* CGraphicsDeviceDx11::CreateConstantBuffer(const SBufferDesc& desc, const std::string& name)
@@ -551,15 +637,40 @@ namespace Korvane
 
     CTexture2D* CGraphicsDeviceDx11::CreateTexture(const STextureDesc& desc, const std::string& name) { return CreateTexture(desc, nullptr, name); }
 
-    // Texture payloads and CPU mask copies come with the texture readers; until
-    // then nothing is made.
-    CTexture2D* CGraphicsDeviceDx11::CreateTextureFromImage(const STextureImageHeader& /*header*/, const std::vector<STextureSubresourceData>& /*subresources*/,
-                                                            bool /*bSRGB*/, bool /*bCube*/)
+    CTexture2D* CGraphicsDeviceDx11::CreateTextureFromImage(const STextureImageHeader& header, const std::vector<STextureSubresourceData>& subresources,
+                                                            bool bSRGB, bool bCube)
     {
-        return nullptr;
+        // Direct3D reads mips x array sub-resources and every row of each: refuse what the data does not hold.
+        if (m_pDevice == nullptr || !IsTextureImageUsable(header, subresources, bSRGB, bCube))
+            return nullptr;
+        D3D11_TEXTURE2D_DESC desc{};
+        desc.Width = header.m_uiWidth;
+        desc.Height = header.m_uiHeight;
+        desc.MipLevels = header.m_uiMipCount;
+        desc.ArraySize = header.m_uiArraySize;
+        desc.Format = static_cast<DXGI_FORMAT>(GetTextureImageFormat(bSRGB));
+        desc.SampleDesc.Count = 1;
+        desc.Usage = D3D11_USAGE_DEFAULT;
+        desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+        desc.MiscFlags = bCube ? D3D11_RESOURCE_MISC_TEXTURECUBE : 0;
+        // Slice-major: slice i, mip j at i x mip count + j, as the entries come.
+        const size_t uiCount = static_cast<size_t>(desc.MipLevels) * desc.ArraySize;
+        std::vector<D3D11_SUBRESOURCE_DATA> data(uiCount);
+        for (size_t i = 0; i < uiCount; ++i)
+            data[i] = D3D11_SUBRESOURCE_DATA{subresources[i].m_pData, subresources[i].m_uiRowPitch, subresources[i].m_uiByteSize};
+        ID3D11Texture2D* pNative = nullptr;
+        if (FAILED(m_pDevice->CreateTexture2D(&desc, data.data(), &pNative)) || pNative == nullptr)
+            return nullptr;
+        return new CTexture2DDx11(*this, pNative);
     }
 
-    CTexture2DMask* CGraphicsDeviceDx11::CreateMaskTexture(CTexture2D* /*pTexture*/) { return nullptr; }
+    // The mask is returned whether or not the copy could be made (it then samples 0).
+    CTexture2DMask* CGraphicsDeviceDx11::CreateMaskTexture(CTexture2D* pTexture)
+    {
+        CTexture2DMaskDx11* pMask = new CTexture2DMaskDx11(*this);
+        pMask->CopyFrom(pTexture);
+        return pMask;
+    }
 
     CTexture2D* CGraphicsDeviceDx11::CreateRenderTargetTexture(uint32_t uiWidth, uint32_t uiHeight, int32_t iFormat)
     {

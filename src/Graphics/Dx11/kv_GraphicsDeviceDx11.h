@@ -45,6 +45,9 @@ namespace Korvane
         void UnmapResource(const CResourceDx11* pResource, uint32_t uiSubresource);
         void UpdateResource(const CResourceDx11* pResource, const void* pSource);
         void ClearStateAndFlush();
+        // A shader of stage 0 (vertex, without its input layout), 3 (geometry) or 4 (pixel) made from compiled
+        // bytecode; null for any other stage and when Direct3D refuses the bytecode.
+        CShader* CreateShaderFromBytecode(const void* pBytecode, uint32_t uiSize, int32_t iStage);
 
         void SetRenderTarget(CRenderTargetView* pColorView, CDepthStencilView* pDepthView) override;
         void SetDepthStencilOnly(CDepthStencilView* pDepthView) override;
@@ -108,8 +111,11 @@ namespace Korvane
         CDepthStencilState* CreateDepthStencilState(const SDepthStencilDesc& desc, int32_t iPreset) override;
         CRasterizerState* CreateRasterizerState(const SRasterizerDesc& desc) override;
         CRasterizerState* CreateRasterizerState(const SRasterizerDesc& desc, int32_t iPreset) override;
+        // The layout holds a null native layout when Direct3D refuses the elements for this bytecode.
         CInputLayout* CreateInputLayout(const SShaderBytecode& bytecode, const std::vector<SInputElementDesc>& elements) override;
+        // Null for a stage other than 3 and 4, and when the bytecode is refused: a shader that exists can be drawn with.
         CShader* CreateShader(const SShaderBytecode& bytecode, int32_t iStage) override;
+        // With its input layout from the same bytecode and elements; null when either is refused.
         CVertexShader* CreateVertexShader(const SShaderBytecode& bytecode, const std::vector<SInputElementDesc>& elements) override;
         CConstantBufferGPU* CreateConstantBuffer(const SBufferDesc& desc, const std::string& name) override;
         CTexture2D* CreateBackBufferTexture(CSwapChain* pSwapChain) override;
