@@ -10,8 +10,8 @@ namespace Korvane
     // BC1 to BC5 (70-84) and BC6H, BC7 (94-99).
     inline bool IsBlockCompressedFormat(int iFormat) { return (iFormat >= 70 && iFormat <= 84) || (iFormat >= 94 && iFormat <= 99); }
 
-    // Bytes per 4x4 block of a BC format (BC1 and BC4: 8, the others 16), bytes per texel of the plain formats
-    // known here (the 32-bit, 64-bit and 128-bit colour and depth formats); 0 for a format not listed.
+    // Bytes per 4x4 block of a BC format (BC1 and BC4: 8, the others 16), bytes per texel of the plain 8- to
+    // 128-bit colour and depth formats; 0 for a format not listed (packed video and sub-byte formats).
     inline uint32_t GetFormatElementBytes(int iFormat)
     {
         if (IsBlockCompressedFormat(iFormat))
@@ -20,10 +20,14 @@ namespace Korvane
             return 16;
         if (iFormat >= 5 && iFormat <= 8)
             return 12;
-        if (iFormat >= 9 && iFormat <= 18)
+        if (iFormat >= 9 && iFormat <= 22)
             return 8;
-        if ((iFormat >= 19 && iFormat <= 47) || (iFormat >= 87 && iFormat <= 93))
+        if ((iFormat >= 23 && iFormat <= 47) || (iFormat >= 87 && iFormat <= 93))
             return 4;
+        if ((iFormat >= 48 && iFormat <= 59) || iFormat == 85 || iFormat == 86)
+            return 2;
+        if (iFormat >= 60 && iFormat <= 65)
+            return 1;
         return 0;
     }
 

@@ -64,6 +64,9 @@ namespace
         {"bc7_block_rows_round_up", FORMAT_BC7_SRGB, 5, 9, 32, 3},
         {"bc7_one_block_for_a_small_level", FORMAT_BC7_SRGB, 1, 1, 16, 1},
         {"bc1_eight_byte_blocks", FORMAT_BC1, 8, 8, 16, 2},
+        {"depth_with_stencil_in_64_bits", 20, 3, 2, 24, 2},
+        {"r16_float_two_bytes", 54, 3, 2, 6, 2},
+        {"r8_unorm_one_byte", 61, 3, 2, 3, 2},
         {"unknown_format_has_no_row_bytes", 0, 8, 8, 0, 8},
     };
 
