@@ -10,6 +10,7 @@
 #include "Content/kv_Property.h"
 #include "Content/kv_Script.h"
 #include "Core/kv_Message.h"
+#include "Core/kv_Path.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_Effect.h"
 #include "Graphics/kv_GraphicsBackend.h"
@@ -287,7 +288,7 @@ namespace Korvane
 
     bool IsEffectScriptNameUsable(const std::string& strName)
     {
-        return IsTrackNameUsable(strName);
+        return IsSafeRelativeName(strName);
     }
 
     CTechnique* ReadTechnique(const CScript& /*script*/, const CEntity& entity, const SEffectReadContext& context)
