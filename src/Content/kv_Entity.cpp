@@ -177,7 +177,7 @@ namespace Korvane
     uint32_t CEntity::GetPropertyValueAsUInt(const std::string& strKey) const
     {
         const CProperty* pProperty = FindProperty(strKey);
-        return pProperty != nullptr ? static_cast<uint32_t>(ParseInt(pProperty->GetValueRef())) : MISSING_UINT;
+        return pProperty != nullptr ? ParseUInt(pProperty->GetValueRef()) : MISSING_UINT;
     }
 
     float CEntity::GetPropertyValueAsFloat(const std::string& strKey) const

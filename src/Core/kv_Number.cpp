@@ -126,25 +126,43 @@ namespace Korvane
         return static_cast<float>(std::clamp(ParseDouble(text, pUsed), -dLimit, dLimit));
     }
 
+    namespace
+    {
+        template <typename T>
+        T ParseWhole(std::string_view text, size_t* pUsed)
+        {
+            if (pUsed != nullptr)
+                *pUsed = 0;
+            bool bNegative = false;
+            const char* pStart = FindNumberStart(text, bNegative);
+            if (pStart == nullptr)
+                return 0;
+            const char* pTextEnd = text.data() + text.size();
+            T value = 0;
+            const std::from_chars_result result = std::from_chars(pStart, pTextEnd, value, 10);
+            // ".5" has no whole part: it is no whole number.
+            if (result.ec == std::errc::invalid_argument)
+                return 0;
+            if (pUsed != nullptr)
+                *pUsed = UsedFrom(text, result.ptr);
+            if (result.ec == std::errc::result_out_of_range)
+                return bNegative ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+            return value;
+        }
+    }
+
     int32_t ParseInt(std::string_view text, size_t* pUsed)
     {
-        if (pUsed != nullptr)
-            *pUsed = 0;
-        bool bNegative = false;
-        const char* pStart = FindNumberStart(text, bNegative);
-        if (pStart == nullptr)
-            return 0;
-        const char* pTextEnd = text.data() + text.size();
-        int32_t iValue = 0;
-        const std::from_chars_result result = std::from_chars(pStart, pTextEnd, iValue, 10);
-        // ".5" has no whole part: it is no whole number.
-        if (result.ec == std::errc::invalid_argument)
-            return 0;
-        if (pUsed != nullptr)
-            *pUsed = UsedFrom(text, result.ptr);
-        if (result.ec == std::errc::result_out_of_range)
-            return bNegative ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
-        return iValue;
+        return ParseWhole<int32_t>(text, pUsed);
+    }
+
+    uint32_t ParseUInt(std::string_view text, size_t* pUsed)
+    {
+        // Read wide, so that a 32-bit texel written in decimal (above the signed range) keeps its value and a
+        // negative number wraps as a signed one taken as unsigned.
+        const int64_t iValue = std::clamp<int64_t>(ParseWhole<int64_t>(text, pUsed), std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<uint32_t>::max());
+        return static_cast<uint32_t>(iValue);
     }
 
     bool IsWholeDouble(std::string_view text)

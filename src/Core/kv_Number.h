@@ -25,6 +25,9 @@ namespace Korvane
     float ParseFloat(std::string_view text, size_t* pUsed = nullptr);
     // Whole numbers only: "12.7" reads as 12.
     int32_t ParseInt(std::string_view text, size_t* pUsed = nullptr);
+    // Unsigned values: a whole number from the signed 32-bit minimum to the unsigned maximum, negative ones taken
+    // as their 32-bit pattern ("-1" reads as 0xffffffff); beyond that range the value is held at its end.
+    uint32_t ParseUInt(std::string_view text, size_t* pUsed = nullptr);
 
     // Whether the whole text, not empty, is one number of the kind.
     bool IsWholeDouble(std::string_view text);

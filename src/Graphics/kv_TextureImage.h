@@ -51,8 +51,7 @@ namespace Korvane
         const uint8_t* m_pData = nullptr;
     };
 
-    inline constexpr uint16_t CUBE_FACE_COUNT = 6;
-    inline constexpr int TEXTURE_IMAGE_FORMAT_SRGB = 99; // BC7 sRGB
+    inline constexpr int TEXTURE_IMAGE_FORMAT_SRGB = TEXTURE_FORMAT_BC7_UNORM_SRGB;
     inline constexpr int TEXTURE_IMAGE_FORMAT_PLAIN = 28; // RGBA8
 
     // The format an image is created with: BC7 sRGB when the sRGB flag is set, else RGBA8.

@@ -103,6 +103,12 @@ namespace
         EXPECT_EQ(entity.GetPropertyValueAsDouble("hex"), 0.0);
         EXPECT_EQ(entity.GetPropertyValueAsInt("hex"), 0);
         EXPECT_EQ(entity.GetPropertyValueAsInt("count"), INT32_MAX);
+        // Unsigned values (32-bit texels among them) cover the whole unsigned range; a negative one is its pattern.
+        EXPECT_EQ(entity.GetPropertyValueAsUInt("count"), 4000000000u);
+        entity.AddProperty("minus", "-1");
+        entity.AddProperty("beyond", "99999999999");
+        EXPECT_EQ(entity.GetPropertyValueAsUInt("minus"), 0xffffffffu);
+        EXPECT_EQ(entity.GetPropertyValueAsUInt("beyond"), UINT32_MAX);
         const SFloat3 list = entity.GetPropertyValueAsFloat3("list");
         EXPECT_EQ(list.x, FLT_MAX);
         EXPECT_EQ(list.y, 0.0f);
