@@ -1,6 +1,7 @@
 #include "Production/kv_Production.h"
 
 #include "Assets/kv_GeometryReader.h"
+#include "Assets/kv_GeometryTree.h"
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
@@ -63,6 +64,7 @@ namespace Korvane
     {
         RegisterSoundReader();
         RegisterSequenceReader();
+        RegisterGeometryTreeReader();
         RegisterGeometryReader();
     }
 }
