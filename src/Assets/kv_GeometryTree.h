@@ -34,7 +34,8 @@ namespace Korvane
 
     // Builds every node of the tree once, children before their parents (in
     // child order), from the root down. A node listed under several parents is
-    // built once.
+    // built once. The reader calls it once: a later call replaces the outputs
+    // that GEOMETRY scripts may already have filed.
     void EvaluateGeometryTree(CGeometryTree* pTree);
 
     // Reads a "GEOMETRY_TREE" entity: UV (true when absent) and NORMAL (false

@@ -12,7 +12,7 @@
 #include "Core/kv_Assert.h"
 #include "Core/kv_Message.h"
 #include "Graphics/kv_GraphicsBackend.h"
-#include "Graphics/kv_GraphicsDeviceNull.h"
+#include "Graphics/kv_GraphicsDevice.h"
 #include "Graphics/kv_IndexBuffer.h"
 #include "Graphics/kv_VertexBuffer.h"
 #include "Scene/kv_EngineNode.h"
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Korvane;
@@ -324,22 +325,15 @@ TEST(GeometryTreeEvaluation, ChildrenAreBuiltBeforeTheirParentsAndEachNodeOnce)
 }
 
 // GEOMETRY scripts of TYPE TREE file the tree's output; a tree without output
-// gives no geometry, and nothing reaches the device.
+// gives no geometry, and nothing reaches the device (whichever device the
+// build has: its buffer lists are counted).
 class GeometryTreeOutput : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_bOwnsDevice = GetGraphicsDevice() == nullptr && CreateGraphicsDevice(nullptr);
-        m_pDevice = dynamic_cast<CGraphicsDeviceNull*>(GetGraphicsDevice());
-        if (m_pDevice != nullptr)
-            m_pDevice->SetRecorder(&m_Calls);
-    }
+    void SetUp() override { m_bOwnsDevice = GetGraphicsDevice() == nullptr && CreateGraphicsDevice(nullptr); }
     void TearDown() override
     {
         m_Manager.Release();
-        if (m_pDevice != nullptr)
-            m_pDevice->SetRecorder(nullptr);
         if (m_bOwnsDevice)
             DestroyGraphicsDevice();
     }
@@ -358,40 +352,33 @@ protected:
         m_Manager.AddGeometryTree(ReadGeometryTree(script.GetEntity("GEOMETRY_TREE", 0)));
     }
 
-    uint32_t CountCalls(const char* szOperation) const
+    // Vertex and index buffers the device has made so far.
+    std::pair<uint32_t, uint32_t> DeviceBuffers() const
     {
-        return static_cast<uint32_t>(std::count_if(m_Calls.begin(), m_Calls.end(), [szOperation](const std::string& call) {
-            return call.rfind(szOperation, 0) == 0;
-        }));
+        const CGraphicsDevice* pDevice = GetGraphicsDevice();
+        return pDevice != nullptr ? std::make_pair(pDevice->GetVertexBuffers().GetCount(), pDevice->GetIndexBuffers().GetCount())
+                                  : std::make_pair(0u, 0u);
     }
 
     CTempFolder m_Folder;
     CAssetsManager m_Manager{ASSETS_MANAGER_OPUS};
-    CGraphicsDeviceNull* m_pDevice = nullptr;
-    std::vector<std::string> m_Calls;
     bool m_bOwnsDevice = false;
 };
 
 TEST_F(GeometryTreeOutput, ADeformedSpongeIsUploadedWithItsIndices)
 {
-    ASSERT_NE(m_pDevice, nullptr);
+    ASSERT_NE(GetGraphicsDevice(), nullptr);
     AddTree(Tree("Rock", RIPPLE + SPONGE));
+    const auto before = DeviceBuffers();
     CGeometry* pGeometry = ReadGeometryScript(Entity("GEOMETRY", "RockGeometry", "TYPE = TREE\nTREE = Rock\n"));
     ASSERT_NE(pGeometry, nullptr);
     EXPECT_EQ(pGeometry->GetName(), "RockGeometry");
     EXPECT_EQ(pGeometry->GetShape(), GEOMETRY_SHAPE_TREE);
     ASSERT_NE(pGeometry->GetVertexBufferGPU(), nullptr);
     EXPECT_EQ(pGeometry->GetVertexBufferGPU()->GetVertexCount(), SPONGE_VERTICES);
-    ASSERT_NE(pGeometry->GetIndexBufferGPU(), nullptr);
+    ASSERT_NE(pGeometry->GetIndexBufferGPU(), nullptr) << "the sponge's indices reach the device with the upload";
     EXPECT_EQ(pGeometry->GetIndexBufferGPU()->GetIndexCount(), SPONGE_INDICES);
-    EXPECT_EQ(CountCalls("CreateVertexBuffer"), 1u);
-    EXPECT_EQ(CountCalls("CreateIndexBuffer"), 1u);
-    EXPECT_EQ(std::count_if(m_Calls.begin(), m_Calls.end(), [](const std::string& call) {
-                  return call.rfind("CreateIndexBuffer " + std::to_string(SPONGE_INDICES), 0) == 0 &&
-                         call.find("Geometry_MengerSponge") != std::string::npos;
-              }),
-              1)
-        << "the device gets the sponge's indices under their name";
+    EXPECT_EQ(DeviceBuffers(), std::make_pair(before.first + 1, before.second + 1));
     EXPECT_EQ(m_Manager.FindGeometry("rockgeometry"), pGeometry);
     // The manager leaves the output to its tree (ASan checks the single deletion).
     m_Manager.Release();
@@ -399,22 +386,21 @@ TEST_F(GeometryTreeOutput, ADeformedSpongeIsUploadedWithItsIndices)
 
 TEST_F(GeometryTreeOutput, TreesWithoutOutputGiveNoGeometryAndUploadNothing)
 {
-    ASSERT_NE(m_pDevice, nullptr);
+    ASSERT_NE(GetGraphicsDevice(), nullptr);
     CAssertionCapture assertions;
     AddTree(Tree("Lonely", Node("Ripple", "TYPE = DEFORMER\nMETHOD = AlongNormal\n")));
     AddTree(Tree("Lost", Node("Ripple", "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = Gone\n")));
     AddTree(Tree("Circle", Node("A", "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = B\n") +
                                Node("B", "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = A\n")));
     AddTree(Tree("Odd", Node("Blob", "TYPE = BLOB\n")));
-    m_Calls.clear();
+    const auto before = DeviceBuffers();
     for (const char* szTree : {"Lonely", "Lost", "Circle", "Odd"})
     {
         SCOPED_TRACE(szTree);
         EXPECT_EQ(ReadGeometryScript(Entity("GEOMETRY", "G", std::string("TYPE = TREE\nTREE = ") + szTree + "\n")), nullptr);
     }
     EXPECT_EQ(m_Manager.GetGeometries().GetCount(), 0u);
-    EXPECT_EQ(CountCalls("CreateVertexBuffer"), 0u);
-    EXPECT_EQ(CountCalls("CreateIndexBuffer"), 0u);
+    EXPECT_EQ(DeviceBuffers(), before);
 }
 
 TEST(GeometryTreeManifest, TreeEntriesAreFiledAndTheirOutputsTakenByGeometryEntries)
