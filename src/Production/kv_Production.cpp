@@ -1,8 +1,9 @@
 #include "Production/kv_Production.h"
 
-#include "Assets/kv_GeometryReader.h"
-#include "Assets/kv_TextureReader.h"
 #include "Assets/kv_EffectReader.h"
+#include "Assets/kv_GeometryReader.h"
+#include "Assets/kv_GeometryTree.h"
+#include "Assets/kv_TextureReader.h"
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
@@ -66,6 +67,7 @@ namespace Korvane
         RegisterSoundReader();
         RegisterTextureReaders();
         RegisterSequenceReader();
+        RegisterGeometryTreeReader();
         RegisterGeometryReader();
         RegisterEffectReaders();
     }
