@@ -3,6 +3,7 @@
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
+#include "Scene/kv_Object3DReader.h"
 #include "Sequencer/kv_SequenceReader.h"
 
 namespace Korvane
@@ -62,5 +63,6 @@ namespace Korvane
     {
         RegisterSoundReader();
         RegisterSequenceReader();
+        RegisterObject3DReader();
     }
 }
