@@ -7,19 +7,12 @@
 #include "Graphics/kv_TransformDx.h"
 #include "Graphics/kv_TransformStack.h"
 
+#include <cstdint>
+
 namespace Korvane
 {
     namespace
     {
-        // The only implementation: everything it makes is either plain data
-        // or built on the engine's math layer, so one class serves the
-        // Direct3D 11 and the null back end alike.
-        class CAssetsFactoryGraphicsDx11 : public CAssetsFactoryGraphics
-        {
-        };
-
-        CAssetsFactoryGraphicsDx11 g_Factory;
-
         // A scene files cameras and lights by kind once more; a plain
         // manager (the opus) does not, and would never release them: there
         // the typed list takes them.
@@ -38,6 +31,61 @@ namespace Korvane
                 (pManager->*pfnAdd)(pAsset);
             return pAsset;
         }
+    }
+
+    CTexture2D* CAssetsFactoryGraphics::CreateTexture(CGraphicsDevice* pContext, uint32_t uiWidth, uint32_t uiHeight, int, int, int, int)
+    {
+        return CreateTextureWithFormat(pContext, uiWidth, uiHeight, 0);
+    }
+
+    CTexture2D* CAssetsFactoryGraphics::CreateTextureEx(CGraphicsDevice* pContext, uint32_t uiWidth, uint32_t uiHeight, int, int, int)
+    {
+        return CreateTextureWithFormat(pContext, uiWidth, uiHeight, 0);
+    }
+
+    CTexture2D* CAssetsFactoryGraphics::CreateTextureDefault(CGraphicsDevice* pContext, uint32_t uiWidth, uint32_t uiHeight)
+    {
+        return CreateTextureWithFormat(pContext, uiWidth, uiHeight, 0);
+    }
+
+    CTexture2D* CAssetsFactoryGraphics::CreateTextureFormat(CGraphicsDevice* pContext, uint32_t uiWidth, uint32_t uiHeight, int iFormat)
+    {
+        return CreateTextureWithFormat(pContext, uiWidth, uiHeight, iFormat);
+    }
+
+    CTexture2D* CAssetsFactoryGraphics::CreateTextureWithFormat(CGraphicsDevice* /*pContext*/, uint32_t /*uiWidth*/, uint32_t /*uiHeight*/,
+                                                                int /*iFormat*/)
+    {
+        return nullptr;
+    }
+
+    CTexture2D* CAssetsFactoryGraphics::CreateTextureFromData(CGraphicsDevice* /*pContext*/, const void* /*pData*/, uint32_t /*uiSize*/)
+    {
+        return nullptr;
+    }
+
+    CTexture2D* CAssetsFactoryGraphics::CreateTextureScaled(CGraphicsDevice* pContext, uint32_t uiWidth, uint32_t uiHeight)
+    {
+        constexpr uint32_t FACTOR = 10;
+        if (uiWidth > UINT32_MAX / FACTOR || uiHeight > UINT32_MAX / FACTOR)
+            return nullptr;
+        return CreateTextureWithFormat(pContext, FACTOR * uiWidth, FACTOR * uiHeight, 28);
+    }
+
+    CInputLayout* CAssetsFactoryGraphics::CreateInputLayout()
+    {
+        return nullptr;
+    }
+
+    CIndexBufferGPU* CAssetsFactoryGraphics::CreateIndexBufferWithData(CGraphicsDevice* /*pContext*/, uint32_t /*uiCount*/,
+                                                                       const uint32_t* /*pIndices*/)
+    {
+        return nullptr;
+    }
+
+    CIndexBufferGPU* CAssetsFactoryGraphics::CreateIndexBuffer(CGraphicsDevice* /*pContext*/, uint32_t /*uiCount*/)
+    {
+        return nullptr;
     }
 
     CTransformStack* CAssetsFactoryGraphics::CreateTransformStack(CAssetsManager* /*pManager*/)
@@ -70,14 +118,10 @@ namespace Korvane
         return new CTransformDx();
     }
 
-    CAssetsFactoryGraphics* GetAssetsFactoryGraphics()
-    {
-        return &g_Factory;
-    }
-
     CAssetsFactoryGraphics* GetGraphicsFactory(int iMode)
     {
-        g_Factory.SetMode(iMode);
-        return &g_Factory;
+        CAssetsFactoryGraphics* pFactory = GetAssetsFactoryGraphics();
+        pFactory->SetMode(iMode);
+        return pFactory;
     }
 }
