@@ -133,6 +133,18 @@ namespace
         EXPECT_EQ(desc.m_strStartupSequence, "Intro");
     }
 
+    TEST(SceneDescription, ScriptWithoutSceneLeavesTheDescription)
+    {
+        CTempFolder folder;
+        SContentDesc desc;
+        desc.m_strName = "kept";
+        desc.m_strStartupSequence = "also kept";
+        EXPECT_FALSE(LoadSceneDescFromFile(folder.Write("c.script", "OPUS o\n{\n STARTUP_SEQUENCE = Other\n}\n").string(), &desc));
+        EXPECT_FALSE(LoadSceneDescFromFile(folder.Write("d.script", "").string(), &desc));
+        EXPECT_EQ(desc.m_strName, "kept");
+        EXPECT_EQ(desc.m_strStartupSequence, "also kept");
+    }
+
     TEST(ContentFolders, LooseLayoutUnderTheRoot)
     {
         SContentFolders folders;
