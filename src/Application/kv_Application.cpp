@@ -5,6 +5,7 @@
 #include "Content/kv_Content.h"
 #include "Core/kv_Message.h"
 #include "Production/kv_Production.h"
+#include "Scene/kv_Object3D.h"
 #include "Scene/kv_Scene.h"
 #include "Sequencer/kv_Opus.h"
 
@@ -185,8 +186,9 @@ void CApplication::LaunchProduction()
 
 void CApplication::BindContextActors()
 {
-    m_OpusContext.SetCamera(nullptr);
-    m_OpusContext.SetMainLight(nullptr);
+    CScene* scene = GetCurrentScene();
+    m_OpusContext.SetCamera(scene ? scene->FindByName("PERSPECTIVE_CAMERA") : nullptr);
+    m_OpusContext.SetMainLight(scene ? scene->FindByName("MAIN_LIGHT") : nullptr);
 }
 
 void CApplication::DestroyCurrentScene()
@@ -199,6 +201,9 @@ void CApplication::DestroyCurrentScene()
     // scene's assets, its contents among them, still exist.
     if (scene->IsSequencePlaying() && scene->GetSequenceState())
         scene->GetSequenceState()->Finish();
+    // The context's actors go with the scene.
+    m_OpusContext.SetCamera(nullptr);
+    m_OpusContext.SetMainLight(nullptr);
     scene->Release();
     opus->SetCurrentScene(0, nullptr);
     delete scene;

@@ -11,6 +11,11 @@
 #include "Content/kv_Content.h"
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDevice.h"
+#include "Scene/kv_CameraComponent.h"
+#include "Scene/kv_DefaultActors.h"
+#include "Scene/kv_EngineNode.h"
+#include "Scene/kv_LightComponent.h"
+#include "Scene/kv_Object3D.h"
 
 namespace Korvane {
 
@@ -119,6 +124,26 @@ CEngine::~CEngine()
     m_BuiltIns.DeleteQuads();
 }
 
+CComponent* CEngine::CreateComponent(CObject3D& object, int iType)
+{
+    // The sprite and rigid mesh renderers (types 8 and 6) come with the
+    // renderer components; the default actors ask only for cameras and lights.
+    CComponent* component = nullptr;
+    switch (iType)
+    {
+    case COMPONENT_TYPE_LIGHT: component = new CLightComponent(&object); break;
+    case COMPONENT_TYPE_CAMERA: component = new CCameraComponent(); break;
+    default: return nullptr;
+    }
+    object.AddComponent(component);
+    return component;
+}
+
+CObject3D* CEngine::CreateObject3D(const SObject3DData* description, CActorsManager& manager)
+{
+    return m_ActorsFactory.CreateObject3D(description, manager);
+}
+
 bool CEngine::InitGraphics(const SApplicationSettings& settings)
 {
     // The animation assets factory comes first once animations exist.
@@ -224,6 +249,7 @@ bool CreateEngine(COpus* production, const SApplicationSettings& settings)
     }
     RegisterTimeSources(g_pEngine->GetTimeSources(), &GetTimeSourceQpc(), GetMusicTimeSource());
     RegisterParticleStrategies();
+    SetDefaultActorFactory(&CreateDefaultActor);
     return true;
 }
 
@@ -231,6 +257,8 @@ void DestroyEngine()
 {
     if (!g_pEngine)
         return;
+    if (GetDefaultActorFactory() == &CreateDefaultActor)
+        SetDefaultActorFactory(nullptr);
     g_pEngine->ReleaseGraphics();
     delete g_pEngine;
     g_pEngine = nullptr;

@@ -4,14 +4,18 @@
 #include "Content/kv_EngineSettings.h"
 #include "Graphics/kv_GraphicsResources.h"
 #include "Graphics/kv_RenderOutput.h"
+#include "Scene/kv_ActorsManager.h"
 
 namespace Korvane {
 
+class CComponent;
 class CEngineContext;
 class CGeometry;
+class CObject3D;
 class COpus;
 class CTechniqueState;
 struct SApplicationSettings;
+struct SObject3DData;
 
 // Render resources every production can count on. The quads are owned; the
 // technique states live in the production's assets and stay null when the
@@ -60,6 +64,13 @@ public:
     SBuiltInResources& GetBuiltIns() { return m_BuiltIns; }
     CRenderOutput& GetRenderOutput() { return m_RenderOutput; }
     CGraphicsDeviceChildren& GetDeviceChildren() { return m_DeviceChildren; }
+    CActorsFactory& GetActorsFactory() { return m_ActorsFactory; }
+
+    // A component by type code (4 camera, 5 light bound to the object),
+    // attached to the object; null for a type it cannot make.
+    static CComponent* CreateComponent(CObject3D& object, int iType);
+    // A new object from the description, owned by the manager.
+    CObject3D* CreateObject3D(const SObject3DData* description, CActorsManager& manager);
 
     // The sequence clock's delta: what the whole scene update advances by.
     double GetFrameDelta() const { return m_TimeSources.m_ClockB.GetDelta(); }
@@ -90,13 +101,15 @@ private:
     STimeSourceRegistry m_TimeSources;
     CEngineContext* m_pContext = nullptr; // not owned
     SBuiltInResources m_BuiltIns;
+    CActorsFactory m_ActorsFactory;
     CRenderOutput m_RenderOutput;
     CGraphicsDeviceChildren m_DeviceChildren;
     bool m_bOwnsGraphicsDevice = false;
 };
 
 // Reads the engine settings through the content source, creates the engine
-// and its graphics, audio and clocks. Replaces nothing: an engine that
+// and its graphics, audio and clocks, and installs the default-actor factory
+// (every start-up scene then gets its four default actors). Replaces nothing: an engine that
 // already exists is kept and false is returned. Without a graphics device the
 // engine is taken down again and false is returned.
 bool CreateEngine(COpus* production, const SApplicationSettings& settings);

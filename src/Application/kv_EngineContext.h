@@ -10,8 +10,10 @@ class CRenderOutput;
 class CEngineContext
 {
 public:
-    CEngineContext() = default;
-    virtual ~CEngineContext() = default;
+    // The per-scene block comes from the graphics back end and goes with the
+    // context.
+    CEngineContext();
+    virtual ~CEngineContext();
 
     CEngineContext(const CEngineContext&) = delete;
     CEngineContext& operator=(const CEngineContext&) = delete;
@@ -28,7 +30,7 @@ public:
 protected:
     CObject3D* m_pCamera = nullptr;    // not owned
     CObject3D* m_pMainLight = nullptr; // not owned
-    CPerScene* m_pPerScene = nullptr;  // the per-scene constant block
+    CPerScene* m_pPerScene = nullptr;  // the per-scene constant block, owned
 };
 
 } // namespace Korvane

@@ -2,6 +2,7 @@
 
 #include "Content/kv_PakReader.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 
 namespace Korvane
@@ -9,6 +10,21 @@ namespace Korvane
     namespace
     {
         constexpr const char* ENGINE_CATEGORY = "ENGINE";
+
+        // A canvas side of 0 makes no render target, and a negative one reads
+        // as a huge unsigned value: both keep the default, with a message.
+        uint32_t ReadCanvasSide(const CEntity& entity, const char* szKey, uint32_t uiDefault)
+        {
+            if (!entity.HasProperty(szKey))
+                return uiDefault;
+            const uint32_t uiValue = entity.GetPropertyValueAsUInt(szKey);
+            if (uiValue == 0 || uiValue > SEngineSettings::MAX_CANVAS_SIDE)
+            {
+                SetLastMessage("Invalid %s: %s, using %u", szKey, entity.GetPropertyValueAsString(szKey).c_str(), uiDefault);
+                return uiDefault;
+            }
+            return uiValue;
+        }
 
         SEngineSettings ReadFirstEngineEntity(const CScript& script)
         {
@@ -25,10 +41,8 @@ namespace Korvane
             settings.m_iContextType = ENGINE_CONTEXT_DEMO;
         else if (EqualsNoCase(strContext, "GAME"))
             settings.m_iContextType = ENGINE_CONTEXT_GAME;
-        if (entity.HasProperty("render_canvas_width"))
-            settings.m_uiRenderCanvasWidth = entity.GetPropertyValueAsUInt("render_canvas_width");
-        if (entity.HasProperty("render_canvas_height"))
-            settings.m_uiRenderCanvasHeight = entity.GetPropertyValueAsUInt("render_canvas_height");
+        settings.m_uiRenderCanvasWidth = ReadCanvasSide(entity, "render_canvas_width", SEngineSettings::DEFAULT_CANVAS_WIDTH);
+        settings.m_uiRenderCanvasHeight = ReadCanvasSide(entity, "render_canvas_height", SEngineSettings::DEFAULT_CANVAS_HEIGHT);
         return settings;
     }
 

@@ -7,6 +7,7 @@
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
+#include "Scene/kv_Object3DReader.h"
 #include "Sequencer/kv_SequenceReader.h"
 
 namespace Korvane
@@ -70,5 +71,6 @@ namespace Korvane
         RegisterGeometryTreeReader();
         RegisterGeometryReader();
         RegisterEffectReaders();
+        RegisterObject3DReader();
     }
 }

@@ -84,7 +84,7 @@ namespace Korvane
         return g_pfnDefaultActorFactory;
     }
 
-    CEngineNode::CEngineNode(int iNodeKind) : CAssetsManager(iNodeKind) {}
+    CEngineNode::CEngineNode(int iNodeKind) : CAssetsManager(iNodeKind), CActorsManager(iNodeKind) {}
 
     CEngineNode::~CEngineNode() = default;
 

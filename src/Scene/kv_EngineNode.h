@@ -7,6 +7,7 @@
 #include "Core/kv_Named.h"
 #include "Core/kv_Vector3.h"
 #include "Graphics/kv_GraphicsResources.h"
+#include "Scene/kv_ActorsManager.h"
 
 namespace Korvane
 {
@@ -54,14 +55,15 @@ namespace Korvane
     class CEngineNode;
 
     // Makes one default actor into the node: the object with its component and
-    // the component's asset. The objects code installs it.
+    // the component's asset. The engine installs CreateDefaultActor while it
+    // exists; tests may install their own.
     using FDefaultActorFactory = void (*)(CEngineNode& node, const SDefaultActorDesc& actor);
     void SetDefaultActorFactory(FDefaultActorFactory pfnFactory);
     FDefaultActorFactory GetDefaultActorFactory();
 
     // The unit that owns loaded content: the opus and every scene. A node is
-    // its own asset manager.
-    class CEngineNode : public CNamed, public CAssetsManager
+    // its own asset manager and its own actors manager.
+    class CEngineNode : public CNamed, public CAssetsManager, public CActorsManager
     {
     public:
         enum ENodeKind : int

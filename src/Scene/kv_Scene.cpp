@@ -3,6 +3,9 @@
 #include "Assets/kv_Asset.h"
 #include "Assets/kv_ContentDesc.h"
 #include "Content/kv_Content.h"
+#include "Graphics/kv_AssetsFactoryGraphics.h"
+#include "Graphics/kv_TransformStack.h"
+#include "Scene/kv_Object3D.h"
 #include "Scene/kv_EventLinkable.h"
 #include "Scene/kv_Span.h"
 #include "Scene/kv_Spannable.h"
@@ -25,10 +28,15 @@ namespace Korvane
         }
     }
 
-    CScene::CScene() : CEngineNode(NODE_KIND_SCENE) {}
+    CScene::CScene() : CEngineNode(NODE_KIND_SCENE)
+    {
+        m_pTransformStack = GetGraphicsFactory(FACTORY_MODE_DEFAULT)->CreateTransformStack(this);
+    }
 
     CScene::~CScene()
     {
+        delete m_pTransformStack;
+        m_pTransformStack = nullptr;
         m_AnimSets.DeleteAll();
         m_Skeletons.DeleteAll();
         m_Palettes.DeleteAll();
@@ -45,6 +53,13 @@ namespace Korvane
         SetName(desc.m_strName);
         SetStartupSequence(desc.m_strStartupSequence);
         return LoadAssets(&desc);
+    }
+
+    void CScene::RegisterActor(CActor* pActor)
+    {
+        if (pActor == nullptr || pActor->GetActorKind() != CActor::ACTOR_KIND_OBJECT3D)
+            return;
+        AddActor(static_cast<CObject3D*>(pActor));
     }
 
     CAsset* CScene::AddAsset(CAsset* pAsset)

@@ -11,6 +11,7 @@ namespace Korvane
 {
     class CAsset;
     class CSequenceState;
+    class CTransformStack;
     struct SContentDesc;
 
     // An engine node that is played: it keeps the assets a scene's events and
@@ -19,8 +20,16 @@ namespace Korvane
     class CScene : public CEngineNode
     {
     public:
+        // The transform stack comes from the graphics asset factory.
         CScene();
         ~CScene() override;
+
+        // A 3D object (actor kind 1) joins the scene's actors; other actors
+        // are ignored.
+        void RegisterActor(CActor* pActor) override;
+
+        // The stack the objects' render traversal composes world transforms on.
+        CTransformStack* GetTransformStack() const { return m_pTransformStack; }
 
         // The start-up scene's loading, once it is the opus's current scene (its
         // readers look the scene up): the default actors, then the scene script
@@ -63,6 +72,7 @@ namespace Korvane
     private:
         uint32_t m_uiBackgroundColor = 0;
         std::string m_strStartupSequence;
+        CTransformStack* m_pTransformStack = nullptr; // owned
         CArrayPtr<CAsset> m_Variables;      // owned
         CArrayPtr<CAsset> m_Methods;        // owned; indexed by trigger references
         CArrayPtr<CAsset> m_AnimSets;       // owned

@@ -59,6 +59,12 @@ namespace
         {"MissingContext", "ENGINE e\n{\nrender_canvas_height = 500\n}\n", 0, 1920, 500},
         {"NoEngineEntity", "OTHER e\n{\nCONTEXT = DEMO\n}\n", 0, 1920, 1080},
         {"FirstEngineEntityCounts", "ENGINE a\n{\nCONTEXT = GAME\n}\nENGINE b\n{\nCONTEXT = DEMO\n}\n", 2, 1920, 1080},
+        // Sides no render target can have keep the default.
+        {"ZeroWidthKeepsTheDefault", "ENGINE e\n{\nrender_canvas_width = 0\nrender_canvas_height = 720\n}\n", 0, 1920, 720},
+        {"NegativeHeightKeepsTheDefault", "ENGINE e\n{\nrender_canvas_width = 1280\nrender_canvas_height = -720\n}\n", 0, 1280, 1080},
+        {"TextWidthKeepsTheDefault", "ENGINE e\n{\nrender_canvas_width = wide\n}\n", 0, 1920, 1080},
+        {"WidthPastTheLargestTexture", "ENGINE e\n{\nrender_canvas_width = 16385\n}\n", 0, 1920, 1080},
+        {"LargestTextureWidth", "ENGINE e\n{\nrender_canvas_width = 16384\n}\n", 0, 16384, 1080},
     };
 
     class EngineSettings : public testing::TestWithParam<SEngineCase>
@@ -73,6 +79,14 @@ namespace
         EXPECT_EQ(settings.m_iContextType, row.m_iContext);
         EXPECT_EQ(settings.m_uiRenderCanvasWidth, row.m_uiWidth);
         EXPECT_EQ(settings.m_uiRenderCanvasHeight, row.m_uiHeight);
+    }
+
+    TEST(EngineCanvas, RefusedSideIsNamedInTheMessageBuffer)
+    {
+        CTempFolder folder;
+        SetLastMessage("%s", "");
+        LoadEngineSettingsFromFile(folder.Write("Engine.script", "ENGINE e\n{\nrender_canvas_height = -5\n}\n").string());
+        EXPECT_EQ(std::string(GetLastMessage()), "Invalid render_canvas_height: -5, using 1080");
     }
 
     INSTANTIATE_TEST_SUITE_P(Scripts, EngineSettings, testing::ValuesIn(ENGINE_CASES),
@@ -117,6 +131,18 @@ namespace
         LoadSceneDescFromFile(folder.Write("b.script", "SCENE Two\n{\n STARTUP_SEQUENCE = Intro\n}\n").string(), &desc);
         EXPECT_EQ(desc.m_strName, "Two");
         EXPECT_EQ(desc.m_strStartupSequence, "Intro");
+    }
+
+    TEST(SceneDescription, ScriptWithoutSceneLeavesTheDescription)
+    {
+        CTempFolder folder;
+        SContentDesc desc;
+        desc.m_strName = "kept";
+        desc.m_strStartupSequence = "also kept";
+        EXPECT_FALSE(LoadSceneDescFromFile(folder.Write("c.script", "OPUS o\n{\n STARTUP_SEQUENCE = Other\n}\n").string(), &desc));
+        EXPECT_FALSE(LoadSceneDescFromFile(folder.Write("d.script", "").string(), &desc));
+        EXPECT_EQ(desc.m_strName, "kept");
+        EXPECT_EQ(desc.m_strStartupSequence, "also kept");
     }
 
     TEST(ContentFolders, LooseLayoutUnderTheRoot)

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Core/kv_ArrayPtr.h"
+
+namespace Korvane
+{
+    class CComponent;
+
+    // A container of components. Its lists do not own what they hold: the
+    // object that derives from it does.
+    class CComponental
+    {
+    public:
+        CComponental(int iFirst, int iSecond) : m_iFirst(iFirst), m_iSecond(iSecond) {}
+        virtual ~CComponental() = default;
+
+        CComponental(const CComponental&) = delete;
+        CComponental& operator=(const CComponental&) = delete;
+
+        // Appends to the list of all components, and to the listed ones when
+        // the component asks for it.
+        virtual void AddComponent(CComponent* pComponent);
+        virtual void OnComponentAdded(CComponent* /*pComponent*/, uint32_t /*uiIndex*/) {}
+
+        const CArrayPtr<CComponent>& GetComponents() const { return m_Components; }
+        const CArrayPtr<CComponent>& GetListedComponents() const { return m_ListedComponents; }
+
+    protected:
+        int m_iFirst;
+        CArrayPtr<CComponent> m_Components;
+        CArrayPtr<CComponent> m_ListedComponents;
+        int m_iSecond;
+    };
+
+    // The container of a 3D object: typed renderer lists that own their
+    // renderers. The renderer classes file themselves here by their type code.
+    class CKvComponental : public CComponental
+    {
+    public:
+        CKvComponental() : CComponental(0, 0) {}
+        // Deletes the renderers of every list.
+        ~CKvComponental() override;
+
+        void AddRigidMeshRenderer(CComponent* pRenderer);
+        void AddInstancedMeshRenderer(CComponent* pRenderer);
+        void AddInstancedBillboardRenderer(CComponent* pRenderer);
+        void AddMetaballsRenderer(CComponent* pRenderer);
+        void AddSpriteRenderer(CComponent* pRenderer);
+
+        const CArrayPtr<CComponent>& GetRigidMeshRenderers() const { return m_RigidMeshRenderers; }
+        const CArrayPtr<CComponent>& GetInstancedMeshRenderers() const { return m_InstancedMeshRenderers; }
+        const CArrayPtr<CComponent>& GetInstancedBillboardRenderers() const { return m_InstancedBillboardRenderers; }
+        const CArrayPtr<CComponent>& GetMetaballsRenderers() const { return m_MetaballsRenderers; }
+        const CArrayPtr<CComponent>& GetSpriteRenderers() const { return m_SpriteRenderers; }
+
+    protected:
+        bool m_bContainerFlag = false;
+        CArrayPtr<CComponent> m_RigidMeshRenderers;
+        CArrayPtr<CComponent> m_InstancedMeshRenderers;
+        CArrayPtr<CComponent> m_InstancedBillboardRenderers;
+        CArrayPtr<CComponent> m_MetaballsRenderers;
+        CArrayPtr<CComponent> m_SpriteRenderers;
+
+    private:
+        void AddTo(CArrayPtr<CComponent>& list, CComponent* pRenderer);
+    };
+}

@@ -1,0 +1,152 @@
+#include "Scene/kv_Object3DReader.h"
+
+#include "Application/kv_Engine.h"
+#include "Assets/kv_AssetReaders.h"
+#include "Assets/kv_CameraAsset.h"
+#include "Assets/kv_LightAsset.h"
+#include "Assets/kv_Object3DData.h"
+#include "Assets/kv_ScriptDocument.h"
+#include "Content/kv_Entity.h"
+#include "Content/kv_Script.h"
+#include "Core/kv_String.h"
+#include "Graphics/kv_AssetsFactoryGraphics.h"
+#include "Scene/kv_CameraComponent.h"
+#include "Scene/kv_EngineNode.h"
+#include "Scene/kv_LightComponent.h"
+#include "Scene/kv_Object3D.h"
+#include "Scene/kv_Transform.h"
+
+namespace Korvane
+{
+    namespace
+    {
+        constexpr const char* OBJECT3D_CATEGORY = "object3D";
+        constexpr const char* COMPONENT_CATEGORY = "COMPONENT";
+
+        using FBuildComponent = void (*)(const CEntity& component, CObject3D& object, CAssetsManager* pAssets);
+
+        void BuildLight(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
+        {
+            // The reader's light components have no owner.
+            CLightComponent* pLight = new CLightComponent();
+            pLight->SetName(component.GetNameRef());
+            object.AddLightComponent(pLight);
+            CLightAsset* pAsset = GetGraphicsFactory(FACTORY_MODE_DEFAULT)->CreatePointLight(pAssets);
+            if (pAsset != nullptr)
+                pAsset->SetName(component.GetNameRef());
+            pLight->SetLightAsset(pAsset);
+        }
+
+        void BuildCamera(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
+        {
+            CCameraComponent* pCamera = new CCameraComponent();
+            pCamera->SetName(component.GetNameRef());
+            object.SetCameraComponent(pCamera);
+            CCameraAsset* pAsset = GetGraphicsFactory(FACTORY_MODE_DEFAULT)->CreatePerspectiveCamera(pAssets);
+            if (pAsset != nullptr)
+                pAsset->SetName(component.GetNameRef());
+            pCamera->SetCameraAsset(pAsset);
+        }
+
+        // The first row whose keyword equals the TYPE (or, for rows that allow
+        // it, the component's name) decides what is built. Rows without a
+        // builder are kinds whose component classes come later: they build
+        // nothing yet, and still stop the search.
+        struct SComponentRow
+        {
+            const char* m_szKeyword;
+            bool m_bOrName;
+            FBuildComponent m_pfnBuild;
+        };
+
+        // clang-format off
+        const SComponentRow COMPONENT_ROWS[] = {
+            {"Light",                 false, &BuildLight},
+            {"CameraComponent",       false, &BuildCamera},
+            {"Camera",                false, &BuildCamera},
+            {"OrbitMotion",           false, nullptr},
+            {"LookAt",                false, nullptr},
+            {"Shake",                 false, nullptr},
+            {"RigidMeshRenderer",     true,  nullptr},
+            {"SpriteRenderer",        false, nullptr},
+            {"InstancedMeshRenderer", true,  nullptr},
+            {"BillboardRenderer",     true,  nullptr},
+            {"MetaballsRenderer",     false, nullptr},
+            {"ParticleState",         true,  nullptr},
+            {"ParticleEmitter",       true,  nullptr},
+            {"ParticleInfluence",     true,  nullptr},
+        };
+        // clang-format on
+
+        const SComponentRow* FindComponentRow(const CEntity& component)
+        {
+            const std::string strType = component.GetPropertyValueAsString("TYPE");
+            for (const SComponentRow& row : COMPONENT_ROWS)
+                if (EqualsNoCase(strType, row.m_szKeyword) || (row.m_bOrName && EqualsNoCase(component.GetNameRef(), row.m_szKeyword)))
+                    return &row;
+            return nullptr;
+        }
+
+        CVector3<float> ToVector(const SFloat3& value)
+        {
+            return {value.x, value.y, value.z};
+        }
+    }
+
+    CObject3D* ReadObject3D(const CEntity& entity, CAssetsManager* pAssets)
+    {
+        CActorsManager* pActors = dynamic_cast<CActorsManager*>(pAssets);
+        CEngine* pEngine = GetEngine();
+        if (pActors == nullptr || pEngine == nullptr)
+            return nullptr;
+
+        // The description lives only while the object is read.
+        SObject3DData description;
+        CObject3D* pObject = pEngine->CreateObject3D(&description, *pActors);
+        pObject->SetName(entity.GetNameRef());
+
+        CTransform& local = *pObject->GetLocalTransform();
+        if (entity.HasProperty("POSITION"))
+            local.SetPositionVector(ToVector(entity.GetPropertyValueAsFloat3("POSITION")));
+        if (entity.HasProperty("ROTATION"))
+            local.SetRotationVector(ToVector(entity.GetPropertyValueAsFloat3("ROTATION")));
+        if (entity.HasProperty("SCALE"))
+            local.SetScaleVector(ToVector(entity.GetPropertyValueAsFloat3("SCALE")));
+
+        for (uint32_t i = 0; i < entity.GetChildEntityCount(); ++i)
+        {
+            const CEntity* pComponent = entity.GetChildEntityAt(i);
+            if (pComponent == nullptr || !EqualsNoCase(pComponent->GetCategoryRef(), COMPONENT_CATEGORY))
+                continue;
+            const SComponentRow* pRow = FindComponentRow(*pComponent);
+            if (pRow != nullptr && pRow->m_pfnBuild != nullptr)
+                pRow->m_pfnBuild(*pComponent, *pObject, pAssets);
+        }
+
+        pObject->SetDescription(nullptr);
+        return pObject;
+    }
+
+    CObject3D* LoadObject3D(const std::string& strPathOrKey, CAssetsManager* pAssets, CPakReader* pPakReader)
+    {
+        CScript script;
+        OpenScript(pPakReader, strPathOrKey, script, strPathOrKey);
+        const CEntity* pEntity = script.GetEntity(OBJECT3D_CATEGORY, 0);
+        return pEntity != nullptr ? ReadObject3D(*pEntity, pAssets) : nullptr;
+    }
+
+    CNamed* ReadObject3DAsset(const SAssetReadContext& context)
+    {
+        if (context.m_pEntity == nullptr)
+            return nullptr;
+        CAssetsManager* pAssets = context.m_pAssetsManager != nullptr ? context.m_pAssetsManager : context.m_pNode;
+        // The object belongs to its node's actors, not to the caller.
+        ReadObject3D(*context.m_pEntity, pAssets);
+        return nullptr;
+    }
+
+    void RegisterObject3DReader()
+    {
+        SetAssetReader("OBJECT3D", &ReadObject3DAsset);
+    }
+}

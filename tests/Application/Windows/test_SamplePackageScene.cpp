@@ -1,0 +1,78 @@
+#include "Application/kv_Application.h"
+#include "Application/kv_EngineContext.h"
+#include "Content/kv_Content.h"
+#include "Core/kv_Message.h"
+#include "Graphics/Dx11/kv_Dx11TestSupport.h"
+#include "Scene/kv_Object3D.h"
+#include "Scene/kv_Scene.h"
+#include "Sequencer/kv_Opus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace Korvane;
+
+namespace {
+
+// The application over the built package, on the real device, with no
+// platform beyond a hidden main window.
+class CPackageApplication : public CApplication
+{
+public:
+    explicit CPackageApplication(const std::string& root) : CApplication("Quellory"), m_Root(root) {}
+    ~CPackageApplication() override { Shutdown(); }
+
+    std::string GetWorkingFolder() override { return m_Root; }
+    std::string GetApplicationName() override { return "Quellory"; }
+    bool CreateMainWindow() override { return true; }
+
+protected:
+    void CreatePlatformServices() override {}
+    void DestroyPlatformServices() override {}
+
+private:
+    std::string m_Root;
+};
+
+std::string FromHostPath(const std::string& hostPath)
+{
+    std::string path = "Z:" + hostPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+TEST(SamplePackage, SceneHoldsItsObjectsAndTheContextFindsCameraAndLight)
+{
+    const char* buildDir = std::getenv("KV_BUILD_DIR");
+    if (!buildDir)
+        GTEST_SKIP() << "KV_BUILD_DIR is not set";
+    const std::string binFolder = FromHostPath(buildDir) + "\\bin\\";
+    if (!std::filesystem::exists(binFolder + "Quellory.dat"))
+        GTEST_SKIP() << "the sample package is not built";
+
+    Dx11Test::CHiddenMainWindow window(L"KvSamplePackageScene", L"Sample", 640, 360);
+    CPackageApplication application(binFolder);
+    ASSERT_TRUE(application.Initialize(CONTENT_KIND_PAK, false)) << GetLastMessage();
+    CScene* scene = GetCurrentScene();
+    ASSERT_NE(scene, nullptr);
+
+    std::vector<std::string> names;
+    for (const CObject3D* object : scene->GetActors())
+        names.push_back(object->GetName());
+    const std::vector<std::string> expected = {"ORTHOGONAL_CAMERA", "PERSPECTIVE_CAMERA", "PERSPECTIVE_CAMERA2",
+                                               "MAIN_LIGHT", "Beacon", "Observer"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(application.GetOpusContext().GetCamera(), scene->FindByName("PERSPECTIVE_CAMERA"));
+    EXPECT_EQ(application.GetOpusContext().GetMainLight(), scene->FindByName("MAIN_LIGHT"));
+    EXPECT_NE(application.GetOpusContext().GetCamera(), nullptr);
+    EXPECT_NE(application.GetOpusContext().GetMainLight(), nullptr);
+    application.Shutdown();
+}
+
+} // namespace
