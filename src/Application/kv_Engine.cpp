@@ -10,6 +10,7 @@
 #include "Content/kv_Content.h"
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDevice.h"
+#include "Physics/kv_ParticleStrategyRegistry.h"
 
 namespace Korvane {
 
@@ -29,11 +30,6 @@ SEngineSettings LoadEngineSettings()
 ITimeSource* GetMusicTimeSource()
 {
     return IsAudioReady() ? &GetTimeSourceBass() : nullptr;
-}
-
-void RegisterParticleStrategies()
-{
-    // The particle strategy registries fill themselves on first use.
 }
 
 enum class EDefaultStateKind
