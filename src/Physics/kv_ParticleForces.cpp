@@ -37,29 +37,42 @@ namespace Korvane
             const CVector3<double> direction = Normalize(Lerp(Normalize(velocity), flow, 5.0 * dt));
             velocity = direction * std::min(Length(velocity), MAX_SPEED);
         }
+
+        void ApplyGravityTo(SParticleCpu& particle)
+        {
+            if (IsLive(particle))
+                particle.m_Force += GRAVITY / particle.m_dInverseMass;
+        }
+
+        void IntegrateOne(SParticleCpu& particle, double dt)
+        {
+            if (particle.m_bAlive == 0)
+                return;
+            particle.m_Velocity += particle.m_Force * (particle.m_dInverseMass * dt);
+            particle.m_Force = {};
+            particle.m_Position += particle.m_Velocity * dt;
+            particle.m_dAge += dt;
+        }
     }
 
     void CParticleState::ApplyGravity()
     {
         for (uint32_t i = 0; i < m_uiParticleCount; ++i)
-        {
-            SParticleCpu& particle = m_pParticles[i];
-            if (IsLive(particle))
-                particle.m_Force += GRAVITY / particle.m_dInverseMass;
-        }
+            ApplyGravityTo(m_pParticles[i]);
     }
 
     void CParticleState::Integrate(double dt)
     {
         for (uint32_t i = 0; i < m_uiParticleCount; ++i)
+            IntegrateOne(m_pParticles[i], dt);
+    }
+
+    void CParticleState::ApplyGravityThenIntegrate(double dt)
+    {
+        for (uint32_t i = 0; i < m_uiParticleCount; ++i)
         {
-            SParticleCpu& particle = m_pParticles[i];
-            if (particle.m_bAlive == 0)
-                continue;
-            particle.m_Velocity += particle.m_Force * (particle.m_dInverseMass * dt);
-            particle.m_Force = {};
-            particle.m_Position += particle.m_Velocity * dt;
-            particle.m_dAge += dt;
+            ApplyGravityTo(m_pParticles[i]);
+            IntegrateOne(m_pParticles[i], dt);
         }
     }
 

@@ -314,6 +314,7 @@ namespace Korvane
         case PARTICLE_FORCE_CURL_NOISE: ApplyCurlNoise(target, camera, dt); break;
         case PARTICLE_FORCE_ROTATION: ApplyRotation(dt); break;
         case PARTICLE_FORCE_INTEGRATION: Integrate(dt); break;
+        case PARTICLE_FORCE_GRAVITY_THEN_INTEGRATION: ApplyGravityThenIntegrate(dt); break;
         case PARTICLE_FORCE_NONE: break;
         }
     }

@@ -83,6 +83,9 @@ namespace Korvane
         PARTICLE_FORCE_CURL_NOISE,
         PARTICLE_FORCE_ROTATION,
         PARTICLE_FORCE_INTEGRATION,
+        // Gravity directly followed by integration, done in one pass over the records: each particle's steps
+        // depend on that particle alone, so the result is the same as the two passes.
+        PARTICLE_FORCE_GRAVITY_THEN_INTEGRATION,
     };
     EParticleForce ParticleForceFromName(const std::string& name);
 
@@ -149,6 +152,7 @@ namespace Korvane
         void ApplyCurlNoise(const CVector3<double>& target, const CVector3<double>& camera, double dt);
         void ApplyRotation(double dt);
         void Integrate(double dt);
+        void ApplyGravityThenIntegrate(double dt);
         void ApplyForce(EParticleForce force, const CVector3<double>& target, const CVector3<double>& camera, double dt);
 
     private:

@@ -10,7 +10,11 @@ namespace Korvane
     void CParticleUpdater::AddForceName(const std::string& name)
     {
         m_ForceNames.push_back(name);
-        m_Forces.push_back(ParticleForceFromName(name));
+        const EParticleForce force = ParticleForceFromName(name);
+        if (force == PARTICLE_FORCE_INTEGRATION && !m_Forces.empty() && m_Forces.back() == PARTICLE_FORCE_GRAVITY)
+            m_Forces.back() = PARTICLE_FORCE_GRAVITY_THEN_INTEGRATION;
+        else if (force != PARTICLE_FORCE_NONE)
+            m_Forces.push_back(force);
     }
 
     void CParticleUpdater::AddSolver(CParticleSolver* pSolver)

@@ -39,7 +39,7 @@ namespace Korvane
 
     private:
         std::vector<std::string> m_ForceNames;
-        std::vector<EParticleForce> m_Forces;
+        std::vector<EParticleForce> m_Forces; // the steps the names give, adjacent passes merged
         CArrayPtr<CParticleSolver> m_Solvers;
     };
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -63,6 +64,32 @@ TEST_F(ParticleForcesTest, GravityAndIntegrationFallAtNinePointEightOne)
     EXPECT_NEAR(-20.0, particle.m_Position.x, 1e-12);
     EXPECT_NEAR(1.0, particle.m_dAge, 1e-12);
     EXPECT_EQ(CVector3<double>(), particle.m_Force);
+}
+
+TEST_F(ParticleForcesTest, GravityThenIntegrationInOnePassMatchesTwoPasses)
+{
+    CParticleEmitter emitter;
+    KorvaneTest::SetStrategies(emitter, 6, 3, 2);
+    CParticleState twoPasses(64, false, nullptr);
+    twoPasses.Reset(&emitter);
+    for (uint32_t i = 0; i < 64; i += 5)
+        twoPasses.GetParticle(i).m_bAlive = 0;
+    for (uint32_t i = 1; i < 64; i += 7)
+        twoPasses.GetParticle(i).m_dInverseMass = 0.0;
+    CParticleState onePass(64, false, nullptr);
+    std::memcpy(onePass.GetParticles(), twoPasses.GetParticles(), 64 * sizeof(SParticleCpu));
+
+    CParticleUpdater updater; // merges the adjacent pair
+    updater.AddForceName("gravity");
+    updater.AddForceName("integration");
+    EXPECT_EQ(2u, updater.GetForceNames().size());
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        twoPasses.ApplyGravity();
+        twoPasses.Integrate(1.0 / 60.0);
+        updater.Update(onePass, m_Camera, 1.0 / 60.0);
+    }
+    EXPECT_EQ(0, std::memcmp(onePass.GetParticles(), twoPasses.GetParticles(), 64 * sizeof(SParticleCpu)));
 }
 
 TEST_F(ParticleForcesTest, ForcesSkipParticlesTheyDoNotActOn)
