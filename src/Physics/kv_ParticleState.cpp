@@ -21,7 +21,13 @@ namespace Korvane
         constexpr uint32_t TRAIL_LENGTH = SParticleTrail::TRAIL_LENGTH;
         constexpr uint32_t RESET_SEED = 12345;
 
-        double ToFloatPrecision(double value) { return static_cast<double>(static_cast<float>(value)); }
+        // Through a volatile float: GCC 12's vectoriser at -O2 turns a plain double -> float -> double round trip of
+        // neighbouring components into a copy, and the trail would then keep unrounded positions in one build only.
+        double ToFloatPrecision(double value)
+        {
+            volatile float rounded = static_cast<float>(value);
+            return static_cast<double>(rounded);
+        }
 
         void WriteInstance(SParticleInstance& instance, const CVector3<double>& position, const CQuaternion<double>& rotation,
                            const CVector3<float>& color)

@@ -174,7 +174,7 @@ TEST_F(ParticleStateTest, TrailInitRoundsToFloatsAndCopiesTheColour)
     particle.m_Position = {0.1, 0.2, 0.3};
     state.GetTrails()[0].Init(0, particle, state.GetTrails()[0].m_pPoints);
     const SParticleTrailPoint& last = state.GetTrails()[0].m_pPoints[319];
-    EXPECT_EQ(static_cast<double>(0.1f), last.m_Position.x);
+    EXPECT_EQ(CVector3<double>(0.1f, 0.2f, 0.3f), last.m_Position);
     EXPECT_EQ(CVector3<float>(0.25f, 0.5f, 1.0f), last.m_Color);
 }
 
