@@ -90,13 +90,17 @@ TEST_F(StrategyRegistryTest, UnknownKeyLeavesTheEmitterWithoutThatFamily)
     CParticleEmitter emitter;
     KorvaneTest::SetStrategies(emitter, 2, 3, 5);
     ASSERT_TRUE(emitter.HasAllStrategies());
-    for (int iKey : {0, 7, -1})
+    // Just past each family's keys, 0 (the emitter script's "no such TYPE") and a negative key.
+    for (int iKey : {0, -1})
     {
         SCOPED_TRACE(iKey);
         EXPECT_EQ(nullptr, CreatePositionStrategy(iKey));
-        EXPECT_EQ(nullptr, CreateRotationStrategy(iKey + (iKey == 7 ? -2 : 0)));
-        EXPECT_EQ(nullptr, CreateColorStrategy(iKey == 7 ? 6 : iKey));
+        EXPECT_EQ(nullptr, CreateRotationStrategy(iKey));
+        EXPECT_EQ(nullptr, CreateColorStrategy(iKey));
     }
+    EXPECT_EQ(nullptr, CreatePositionStrategy(7));
+    EXPECT_EQ(nullptr, CreateRotationStrategy(5));
+    EXPECT_EQ(nullptr, CreateColorStrategy(6));
     EXPECT_EQ(nullptr, emitter.SetPositionStrategy(0));
     EXPECT_FALSE(emitter.HasPositionStrategy());
     EXPECT_EQ(nullptr, emitter.SetRotationStrategy(5));
