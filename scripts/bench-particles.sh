@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Times the particle update (gravity and integration) of 100,000 and 1,000,000 particles against a plain loop
-# over arrays doing the same arithmetic, and prints both times and their ratio last. The native build's copy of
-# the benchmark carries the tests' sanitizers, so this builds its own optimised copy in build/bench (the "bench"
-# preset: Release, no sanitizers, engine and host tools only). KV_JOBS sets the build's parallel jobs (4).
+# Particle benchmark: builds the engine and the host tools optimised (build/bench, Release, no sanitizers, 4 jobs)
+# and times the particle update ("gravity" then "integration") of 100,000 and 1,000,000 particles against a plain
+# loop over arrays doing the same arithmetic. Prints both times and last "particles/plain ratio: X".
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 if [ ! -f build/bench/build.ninja ]; then
-  cmake --preset bench >/dev/null
+  cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TOOLS_ONLY=ON \
+        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ >/dev/null
 fi
-cmake --build --preset bench -j "${KV_JOBS:-4}" >/dev/null
+cmake --build build/bench --target kv_bench_particles -j 4 >/dev/null
 exec build/bench/tools/kv_bench_particles
