@@ -11,6 +11,7 @@
 #include "Content/kv_Content.h"
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDevice.h"
+#include "Physics/kv_ParticleStrategyRegistry.h"
 #include "Scene/kv_CameraComponent.h"
 #include "Scene/kv_DefaultActors.h"
 #include "Scene/kv_EngineNode.h"
@@ -35,11 +36,6 @@ SEngineSettings LoadEngineSettings()
 ITimeSource* GetMusicTimeSource()
 {
     return IsAudioReady() ? &GetTimeSourceBass() : nullptr;
-}
-
-void RegisterParticleStrategies()
-{
-    // The particle strategy registries fill themselves on first use.
 }
 
 enum class EDefaultStateKind

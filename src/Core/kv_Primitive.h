@@ -84,4 +84,12 @@ namespace Korvane
         T m_Radius = T();
         T m_RingRadius = T();
     };
+
+    // A single point; the particle emitters' point distribution places every particle on it.
+    template <class T>
+    class CPointPrimitive : public CPrimitive
+    {
+    public:
+        CVector3<T> m_Position;
+    };
 }

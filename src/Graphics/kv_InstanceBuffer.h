@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics/kv_Buffer.h"
+#include "Graphics/kv_BufferCPU.h"
 #include "Graphics/kv_BufferGPU.h"
 
 #include <cstdint>
@@ -13,6 +14,15 @@ namespace Korvane
     public:
         CInstanceBuffer(uint32_t uiStride, uint32_t uiCount) : CBuffer(uiCount, uiStride) {}
         ~CInstanceBuffer() override = default;
+    };
+
+    // Instance data in CPU memory: a zero-filled block of count x stride bytes.
+    class CInstanceBufferCPU : public CInstanceBuffer, public CBufferCPU
+    {
+    public:
+        CInstanceBufferCPU(uint32_t uiStride, uint32_t uiCount)
+            : CInstanceBuffer(uiStride, uiCount), CBufferCPU(uiStride, uiCount) {}
+        ~CInstanceBufferCPU() override = default;
     };
 
     // Instance data in GPU memory, bound like a vertex buffer; the back end maps it.
