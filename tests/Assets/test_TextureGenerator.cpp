@@ -2,7 +2,14 @@
 
 #include "Application/kv_ApplicationSettings.h"
 #include "Application/kv_Engine.h"
+#include "Assets/kv_AssetReaders.h"
+#include "Assets/kv_AssetsManifest.h"
 #include "Assets/kv_ScriptDocument.h"
+#include "Assets/kv_TextureNode.h"
+#include "Assets/kv_TextureTree.h"
+#include "Content/kv_ContentPacker.h"
+#include "Content/kv_PakReader.h"
+#include "Content/kv_Script.h"
 #include "Assets/kv_Texture.h"
 #include "Assets/kv_TexturePainters.h"
 #include "Assets/kv_TextureReader.h"
@@ -18,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,4 +184,67 @@ TEST(ReferencedTexture, WithASceneTheScenesTexturesAreSearched)
     scene.Release();
     loading.Release();
     DestroyOpus();
+}
+
+// The sample production, packed from its content folder as the build packs it: its scene lists a painted
+// texture and a texture tree, and both load from the package.
+TEST(SampleProductionTextures, ThePaintedTextureAndTheTextureTreeLoadFromThePackage)
+{
+    CTempFolder folder;
+    const auto package = folder.Get() / "Quellory.dat";
+    CContentPacker packer;
+    ASSERT_TRUE(packer.Pack(std::filesystem::path(KV_SOURCE_DIR) / "content" / "Quellory", package)) << packer.GetError();
+    CPakReader pak;
+    ASSERT_TRUE(pak.OpenPackage(package.string()));
+
+    CScopedAssetReader restoreTrees("TEXTURE_TREE", nullptr);
+    CScopedAssetReader restoreTextures("TEXTURE", nullptr);
+    RegisterTextureTreeReader();
+    RegisterTextureReaders();
+    CEngineNode node(CEngineNode::NODE_KIND_SCENE);
+    node.SetName("Scene_Quellory");
+    for (const char* szManifest : {"TextureTrees.script", "Textures.script"})
+    {
+        SCOPED_TRACE(szManifest);
+        CScript script;
+        OpenScript(&pak, node.GetAssetKey(szManifest), script, std::string());
+        ASSERT_NE(script.GetEntity("ASSETS", 0), nullptr);
+        ReadAssetsManifest(script, script.GetEntity("ASSETS", 0), nullptr, &node, &pak);
+    }
+    ASSERT_NE(node.FindTexture("Pinwheel"), nullptr) << "listed in the scene's Textures manifest";
+    ASSERT_EQ(node.GetTextureTrees().GetCount(), 1u);
+    auto* pTree = dynamic_cast<CTextureTree*>(node.GetTextureTrees().Get(0));
+    ASSERT_NE(pTree, nullptr);
+    EXPECT_EQ(pTree->GetName(), "Swirl");
+    auto* pBlend = dynamic_cast<CTextureNodeBlend*>(pTree->GetRootNode());
+    ASSERT_NE(pBlend, nullptr);
+    EXPECT_FALSE(pBlend->IsDirty());
+    EXPECT_EQ(pBlend->GetChildren().GetCount(), 2u);
+    EXPECT_EQ(pTree->GetAllNodes().GetCount(), 4u);
+    node.Release();
+
+    // The manifest's reader uses the engine's device; the same script on a device of the test's own shows
+    // what is uploaded.
+    const std::string strKey = "Assets\\Textures\\Pinwheel.script";
+    SScriptDocument document;
+    ASSERT_NE(document.LoadFromPak(&pak, strKey, "TEXTURE"), nullptr);
+    CUploadDevice device;
+    CGraphicsDeviceChildren children;
+    std::unique_ptr<CTextureT<CTexture2D>> pTexture(ReadTexture(document.m_pRoot, strKey, &pak, &device, &children));
+    ASSERT_NE(pTexture, nullptr);
+    ASSERT_NE(pTexture->GetShaderResourceView(), nullptr);
+    EXPECT_EQ(pTexture->GetWidth(), 256u);
+    EXPECT_EQ(device.m_iCreations, 1);
+    uint32_t uiBlack = 0;
+    uint32_t uiWhite = 0;
+    for (uint32_t y = 0; y < 256; ++y)
+        for (uint32_t x = 0; x < 256; ++x)
+        {
+            const uint32_t uiWord = device.Word(x, y);
+            uiBlack += uiWord == PAINT_BLACK ? 1u : 0u;
+            uiWhite += uiWord == PAINT_WHITE ? 1u : 0u;
+        }
+    EXPECT_EQ(uiBlack + uiWhite, 256u * 256u);
+    EXPECT_GT(uiWhite, 256u * 256u / 3);
+    EXPECT_GT(uiBlack, 256u * 256u / 3);
 }
