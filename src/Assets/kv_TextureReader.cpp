@@ -6,6 +6,7 @@
 #include "Assets/kv_ContentDesc.h"
 #include "Assets/kv_ScriptDocument.h"
 #include "Assets/kv_Texture.h"
+#include "Assets/kv_TextureGenerator.h"
 #include "Assets/kv_TexturePayload.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
@@ -15,6 +16,8 @@
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDevice.h"
 #include "Graphics/kv_GraphicsResources.h"
+#include "Scene/kv_Scene.h"
+#include "Sequencer/kv_Opus.h"
 
 #include <algorithm>
 
@@ -109,9 +112,9 @@ namespace Korvane
         {
             if (strType == TYPE_2D || strType == TYPE_MASK)
             {
-                // Painted textures come with the painters; until then they stay without a device texture.
+                // A painted texture reads no payload.
                 if (!UpperValueOr(entity, "GENERATOR", "").empty())
-                    return nullptr;
+                    return CreateGeneratedTexture(device, entity);
                 if (entity.HasProperty("filename"))
                 {
                     // A loose texture file is not read.
@@ -246,6 +249,14 @@ namespace Korvane
             pDesc->m_TextureImages.Add(pRecord);
         }
         return pImage;
+    }
+
+    CTexture* FindReferencedTexture(const std::string& strName, CAssetsManager* pLoadingManager)
+    {
+        CAssetsManager* pManager = GetCurrentScene();
+        if (pManager == nullptr)
+            pManager = pLoadingManager;
+        return pManager != nullptr ? dynamic_cast<CTexture*>(pManager->FindTexture(strName)) : nullptr;
     }
 
     CNamed* ReadTextureAsset(const SAssetReadContext& context)

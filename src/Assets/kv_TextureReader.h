@@ -27,9 +27,10 @@ namespace Korvane
 
     // Makes the texture asset of a "TEXTURE" entity, named after it, and its device texture by "type":
     // "2D" and "MASK" read the payload named by "filename" from the package (BC7 sRGB for "2D", RGBA8 for
-    // "MASK"), or make a blank RGBA8 "width" x "height" texture without "filename"; "CUBEMAP" reads a cube
-    // payload. Loose scripts, generators (painted later), other types and refused payloads or sizes leave the
-    // asset without a device texture (0 x 0); a refusal says why in the last message. A device texture that
+    // "MASK"), or make a blank RGBA8 "width" x "height" texture without "filename", or, with a "GENERATOR",
+    // a "width" x "height" RGBA8 texture its painter fills (CreateGeneratedTexture); "CUBEMAP" reads a cube
+    // payload. Loose scripts with a "filename", other types and refused payloads, sizes or painter parameters
+    // leave the asset without a device texture (0 x 0); a refusal says why in the last message. A device texture that
     // is made is named after the entity, gets its shader-resource view and goes to the registry. Null only
     // for a null entity. This form takes the engine's device and device-children registry.
     CTextureT<CTexture2D>* ReadTexture(const SScriptDocument& document, const std::string& strKey, CPakReader* pPakReader);
@@ -48,6 +49,12 @@ namespace Korvane
     CTextureImage* LoadTextureImage(const std::string& strLoosePath, CAssetsManager* pManager, SContentDesc* pDesc,
                                     const std::string& strKey, CPakReader* pPakReader);
     CTextureImage* ReadTextureImage(const CEntity* pEntity, CAssetsManager* pManager, SContentDesc* pDesc);
+
+    // The texture a script refers to by name from another asset (an atlas page's, for one), ignoring case:
+    // in the current scene's asset manager, where such names are resolved; while the opus's own assets load
+    // there is no scene yet, and the manager that is loading them is searched instead. Null when the
+    // manager searched has none of that name.
+    CTexture* FindReferencedTexture(const std::string& strName, CAssetsManager* pLoadingManager);
 
     // The "TEXTURE", "TEXTURE_DESCRIPTION" and "TEXTURE_IMAGE" slots of the asset readers.
     CNamed* ReadTextureAsset(const SAssetReadContext& context);

@@ -4,6 +4,7 @@
 #include "Assets/kv_GeometryReader.h"
 #include "Assets/kv_GeometryTree.h"
 #include "Assets/kv_TextureReader.h"
+#include "Assets/kv_TextureTree.h"
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
@@ -67,6 +68,7 @@ namespace Korvane
     {
         RegisterSoundReader();
         RegisterTextureReaders();
+        RegisterTextureTreeReader();
         RegisterSequenceReader();
         RegisterGeometryTreeReader();
         RegisterGeometryReader();

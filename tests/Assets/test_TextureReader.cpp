@@ -84,7 +84,17 @@ namespace
         {"blank_without_a_size_is_99999", "type = 2D\n", false, 0, false, {}, "99999x99999"},
         {"blank_past_the_device_limit", "width = 16385\nheight = 4\n", false, 0, false, {}, "16385x4"},
         {"cubemap_without_filename", "type = CUBEMAP\n", false, 0, false, {}, "no filename"},
-        {"generator_painted_later", "GENERATOR = circle\nwidth = 64\nheight = 64\nfilename = wall.png\n", false, 0, false, {}, nullptr},
+        {"generator_paints_rgba8_not_the_payload", "GENERATOR = circle\nwidth = 64\nheight = 64\nfilename = wall.png\n", true,
+         TEXTURE_FORMAT_R8G8B8A8_UNORM, false, {}, nullptr},
+        {"generator_without_a_size_is_99999", "GENERATOR = grid\ncell_width = 4\ncell_height = 4\n", false, 0, false, {}, "99999x99999"},
+        {"generator_past_the_device_limit", "GENERATOR = circle\nwidth = 16385\nheight = 16\n", false, 0, false, {}, "16385x16"},
+        {"boogie_circle_without_sector_counts", "GENERATOR = boogie_circle\nwidth = 16\nheight = 16\n", false, 0, false, {},
+         "needs elements_no and colors_per_element"},
+        {"boogie_circle_with_too_many_sectors", "GENERATOR = boogie_circle\nwidth = 16\nheight = 16\nelements_no = 99999\ncolors_per_element = 99999\n",
+         false, 0, false, {}, "99999 x 99999 sectors"},
+        {"grid_cell_of_zero", "GENERATOR = grid\nwidth = 8\nheight = 8\ncell_width = 0\ncell_height = 4\n", false, 0, false, {},
+         "grid cell of 0x4"},
+        {"unknown_generator", "GENERATOR = plasma\nwidth = 8\nheight = 8\n", false, 0, false, {}, "no painter is called plasma"},
         {"unknown_type", "type = VOLUME\nfilename = wall.png\n", false, 0, false, {}, nullptr},
     };
 
