@@ -309,6 +309,16 @@ namespace Korvane
         }
         const uint64_t ullPlayed = m_pOutput->GetPlayedFrames();
         const bool bQueued = HasUnheardFrames(*pStream, ullPlayed);
+        if (bQueued && pStream->m_eState == AUDIO_CHANNEL_PLAYING)
+        {
+            // A stream that is heard at the new place already (a block restarting its
+            // music where the music is) keeps its queue: dropping it would only put a
+            // gap into the sound.
+            const double dHeard = PlayedSourceFrame(*pStream, ullPlayed);
+            const double dNear = AUDIO_SEEK_KEEPS_QUEUE_SECONDS * pStream->m_Audio.m_uiSampleRate;
+            if (std::fabs(dHeard - static_cast<double>(ullFrame)) <= dNear)
+                return true;
+        }
         pStream->m_Cursor = SResampleCursor();
         pStream->m_Cursor.m_ullFrame = ullFrame;
         pStream->m_History.clear();

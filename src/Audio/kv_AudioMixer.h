@@ -26,6 +26,8 @@ namespace Korvane
     };
 
     constexpr uint64_t AUDIO_INVALID_POSITION = ~0ull;
+    // A seek of a playing stream to within this of where it is heard changes nothing.
+    constexpr double AUDIO_SEEK_KEEPS_QUEUE_SECONDS = 0.01;
 
     // The streams and their mixing. The main thread drives playback through the calls
     // below, the output's thread renders and reports what has been played; one mutex

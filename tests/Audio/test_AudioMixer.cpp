@@ -133,6 +133,44 @@ TEST_F(AudioMixerTest, SeekOnAPlayingStreamDropsTheQueueAndMovesOnAtOnce)
     EXPECT_EQ(HeardFrames(m_pOutput->m_Heard, 1000, 600), Frames(static_cast<int>(ullTarget), 600));
 }
 
+// A seek to where the stream is heard anyway keeps the queue (a drop would only leave a
+// gap); a seek farther away drops it.
+TEST_F(AudioMixerTest, SeekNearWhereTheStreamIsHeardKeepsTheQueue)
+{
+    struct SRow
+    {
+        const char* m_szName;
+        int m_iTarget; // frame; 1000 are heard when the seek comes
+        int m_iDrops;
+        uint64_t m_ullPositionAfter; // 500 frames later
+    };
+    const SRow rows[] = {{"ExactlyWhereItIsHeard", 1000, 0, 1500},
+                         {"JustBehind", 1000 - 240, 0, 1500},
+                         {"JustAhead", 1000 + 480, 0, 1500},
+                         {"FartherBehind", 1000 - 960, 1, 540},
+                         {"FartherAhead", 1000 + 960, 1, 2460}};
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        CAudioMixer mixer;
+        auto pOwned = std::make_unique<CManualAudioOutput>();
+        CManualAudioOutput& output = *pOwned;
+        ASSERT_TRUE(mixer.Init(std::move(pOwned), RATE));
+        const uint32_t h = mixer.CreateStream(Ramp(RATE, 8000));
+        ASSERT_TRUE(mixer.Play(h, false));
+        output.Step(1000, 2048);
+        ASSERT_TRUE(mixer.SetPosition(h, static_cast<uint64_t>(row.m_iTarget) * 4));
+        EXPECT_EQ(output.m_iDrops, row.m_iDrops);
+        output.Step(500, 2048);
+        EXPECT_EQ(mixer.GetPosition(h) / 4, row.m_ullPositionAfter);
+        if (row.m_iDrops == 0)
+        {
+            EXPECT_EQ(HeardFrames(output.m_Heard, 0, 1500), Frames(0, 1500));
+        }
+        mixer.Free();
+    }
+}
+
 // The queue goes as a whole: another stream playing at the same time loses nothing of it.
 TEST_F(AudioMixerTest, SeekKeepsTheOtherStreamsContinuous)
 {

@@ -147,6 +147,8 @@ namespace Korvane
 
     void CWaveOutAudioOutput::Run()
     {
+        // A refill that comes late is heard as a gap: this thread goes before the frame's work.
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
         uint32_t uiNext = 0;
         while (!m_bStop)
         {

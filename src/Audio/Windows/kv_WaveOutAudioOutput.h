@@ -22,7 +22,7 @@ namespace Korvane
     {
     public:
         static constexpr uint32_t BLOCK_FRAMES = 1024;
-        static constexpr uint32_t BLOCK_COUNT = 4;
+        static constexpr uint32_t BLOCK_COUNT = 8;
 
         explicit CWaveOutAudioOutput(UINT uiDeviceId);
         ~CWaveOutAudioOutput() override;
