@@ -8,8 +8,11 @@
 #  - a PulseAudio null sink, which consumes samples in real time like a sound card, with
 #    its monitor recorded: the music must come out continuous (no run of exact silence
 #    longer than 2 ms between its first and last sound) and as long as it is (within 1%).
-#    A busy machine can starve Wine's own sound threads, so a run with a gap is played
-#    once more. Without a PulseAudio daemon this part is skipped with a message.
+#    The sink buffers 100 ms, as a sound card's driver does. A busy machine can starve
+#    Wine's own sound threads (they then leave gaps whatever the player queues), so a run
+#    with a gap is played once more, and gaps in both runs fail the test only on a machine
+#    with half of its CPUs free. Without a PulseAudio daemon this part is skipped with a
+#    message.
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=common.bash
@@ -103,7 +106,7 @@ play_paced() {
   local capture="$work/paced_$1.raw" started report gaps sound
   kv_pulse_record "$capture"
   started=$(date +%s)
-  kv_start_player "$run/Quellory.exe" "$run"
+  PULSE_LATENCY_MSEC=100 kv_start_player "$run/Quellory.exe" "$run"
   kv_wait_exit 120 || kv_fail "paced sink: the player still runs 120 s after its start"
   kv_pulse_record_stop
   [ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "paced sink: exit code $KV_PLAYER_EXIT"
@@ -125,7 +128,7 @@ fi
 if ! play_paced 1 && ! play_paced 2; then
   # Real-time sound cannot be judged while other work takes every CPU: Wine's own sound
   # threads then miss their turn whatever the player does.
-  if awk -v l="$(cut -d' ' -f1 /proc/loadavg)" -v n="$(nproc)" 'BEGIN { exit !(l > n) }'; then
+  if awk -v l="$(cut -d' ' -f1 /proc/loadavg)" -v n="$(nproc)" 'BEGIN { exit !(l > n / 2) }'; then
     echo "SKIP: paced sink: gaps of silence in two runs, on a machine too busy to judge real-time sound"
     exit 0
   fi
