@@ -7,7 +7,8 @@
 #    silence whenever it runs dry, so only the amount of sound is checked there;
 #  - a PulseAudio null sink, which consumes samples in real time like a sound card, with
 #    its monitor recorded: the music must come out continuous (no run of exact silence
-#    longer than 2 ms between its first and last sound) and as long as it is (within 1%).
+#    longer than 2 ms between its first and last sound) and as long as it is (at most 1%
+#    longer, at most 2% shorter).
 #    The player's start-up (its window and first frames, with Wine's graphics taking every
 #    CPU it can) overlaps the first second of the music; gaps there are reported, and only
 #    the music after it must be continuous.
@@ -120,8 +121,11 @@ play_paced() {
   echo "  gaps after the first second: $gaps"
   sound=$(echo "$report" | awk '$1 == "sound_seconds" { print $2 }')
   [ "$gaps" -eq 0 ] || return 1
-  awk -v s="$sound" -v m="$music_seconds" 'BEGIN { exit !(s >= m * 0.99 && s <= m * 1.01) }' ||
-    kv_fail "paced sink: $sound s of music came out without a gap, $music_seconds s expected (within 1%)"
+  # No longer than the music by more than 1% (gaps or repeats would stretch it); a little
+  # shorter is allowed, as the recording can miss the start's first moment and the exit
+  # ends the device's last buffer.
+  awk -v s="$sound" -v m="$music_seconds" 'BEGIN { exit !(s >= m * 0.98 && s <= m * 1.01) }' ||
+    kv_fail "paced sink: $sound s of music came out without a gap, $music_seconds s expected (-2% to +1%)"
 }
 
 unset ALSA_CONFIG_PATH
