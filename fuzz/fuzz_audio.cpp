@@ -23,6 +23,7 @@ namespace
         }
         void Close() override {}
         uint64_t GetPlayedFrames() override { return m_ullPlayed; }
+        void DropQueued(uint64_t ullRendered) override { m_ullPlayed = ullRendered; }
 
         void Run(uint32_t uiBlocks)
         {

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev googletest
   libzstd-dev nlohmann-json3-dev libstb-dev dpkg-dev
   libasound2-plugins alsa-utils
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

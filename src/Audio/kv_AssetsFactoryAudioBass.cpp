@@ -24,8 +24,11 @@ namespace Korvane
         if (!pSound)
             return nullptr;
         pSound->GetBytes() = std::move(bytes);
-        const std::vector<uint8_t>& block = pSound->GetBytes();
+        std::vector<uint8_t>& block = pSound->GetBytes();
         KeepStream(*pSound, BASS_StreamCreateFile(1, block.data(), 0, block.size(), BASS_STREAM_PRESCAN));
+        // The layer decodes the whole file when it makes the stream and plays from the
+        // decoded samples: the encoded copy is dead weight from here on.
+        std::vector<uint8_t>().swap(block);
         return pSound;
     }
 

@@ -20,7 +20,10 @@ namespace Korvane
 
     void InitAudioOnDevice(int iDevice)
     {
-        g_iAudioReady = BASS_Init(iDevice, AUDIO_RATE, 0, nullptr, nullptr);
+        // Started already: the layer would refuse a second start, and that refusal must
+        // not mark working audio as down.
+        if (g_iAudioReady != 1)
+            g_iAudioReady = BASS_Init(iDevice, AUDIO_RATE, 0, nullptr, nullptr);
         if (!g_pAudioFactory)
             g_pAudioFactory = new CAssetsFactoryAudioBass();
     }

@@ -253,7 +253,10 @@ namespace Korvane
         if (!pStream)
             return false;
         pStream->m_eState = AUDIO_CHANNEL_STOPPED;
-        pStream->m_bEndPending = false;
+        // A stream stopped once its end has been heard has ended: the output's thread
+        // still reports that end.
+        if (pStream->m_bEndPending && m_pOutput->GetPlayedFrames() < pStream->m_ullEndOutFrame)
+            pStream->m_bEndPending = false;
         return true;
     }
 
@@ -304,13 +307,59 @@ namespace Korvane
             SetAudioError(AUDIO_ERROR_POSITION);
             return false;
         }
-        // The queued old frames still play out, but the position reads the new place
-        // at once and holds there until the new frames are heard.
+        const uint64_t ullPlayed = m_pOutput->GetPlayedFrames();
+        const bool bQueued = HasUnheardFrames(*pStream, ullPlayed);
+        if (bQueued && pStream->m_eState == AUDIO_CHANNEL_PLAYING)
+        {
+            // A stream that is heard at the new place already (a block restarting its
+            // music where the music is) keeps its queue: dropping it would only put a
+            // gap into the sound.
+            const double dHeard = PlayedSourceFrame(*pStream, ullPlayed);
+            const double dNear = AUDIO_SEEK_KEEPS_QUEUE_SECONDS * pStream->m_Audio.m_uiSampleRate;
+            if (std::fabs(dHeard - static_cast<double>(ullFrame)) <= dNear)
+                return true;
+        }
         pStream->m_Cursor = SResampleCursor();
         pStream->m_Cursor.m_ullFrame = ullFrame;
         pStream->m_History.clear();
         pStream->m_bEndPending = false;
+        if (bQueued)
+        {
+            // The old frames must not be heard after the new place. The output's queue
+            // goes as a whole, so the other streams go back to what has been heard of
+            // them and render their dropped frames again.
+            for (auto& entry : m_Streams)
+            {
+                SStream& other = *entry.second;
+                if (&other != pStream && HasUnheardFrames(other, ullPlayed))
+                    RewindToPlayed(other, ullPlayed);
+            }
+            m_pOutput->DropQueued(m_ullRendered);
+        }
         return true;
+    }
+
+    bool CAudioMixer::HasUnheardFrames(const SStream& stream, uint64_t ullPlayed)
+    {
+        for (const SSegment& segment : stream.m_History)
+            if (segment.m_ullOutStart + segment.m_uiFrames > ullPlayed)
+                return true;
+        return false;
+    }
+
+    void CAudioMixer::RewindToPlayed(SStream& stream, uint64_t ullPlayed) const
+    {
+        for (const SSegment& segment : stream.m_History)
+        {
+            if (segment.m_ullOutStart + segment.m_uiFrames <= ullPlayed)
+                continue;
+            stream.m_Cursor = segment.m_ullOutStart >= ullPlayed
+                                  ? segment.m_Source
+                                  : stream.m_pResampler->GetCursorAfter(segment.m_Source, ullPlayed - segment.m_ullOutStart);
+            break;
+        }
+        stream.m_History.clear();
+        stream.m_bEndPending = false;
     }
 
     uint64_t CAudioMixer::GetLength(uint32_t uiStream)

@@ -26,12 +26,16 @@ namespace Korvane
     };
 
     constexpr uint64_t AUDIO_INVALID_POSITION = ~0ull;
+    // A seek of a playing stream to within this of where it is heard changes nothing.
+    constexpr double AUDIO_SEEK_KEEPS_QUEUE_SECONDS = 0.01;
 
     // The streams and their mixing. The main thread drives playback through the calls
     // below, the output's thread renders and reports what has been played; one mutex
     // guards all of it. Every call checks its handle and sets the calling thread's
     // error code. Positions are the frames actually played (as the output reports
-    // them), not the frames rendered ahead into the output's queue.
+    // them), not the frames rendered ahead into the output's queue. Setting the
+    // position of a stream with frames in that queue drops the queue, so nothing is
+    // heard twice and the position moves on from the new place at once.
     class CAudioMixer final : public IAudioRenderer
     {
     public:
@@ -107,6 +111,10 @@ namespace Korvane
 
         SStream* Find(uint32_t uiStream);
         double PlayedSourceFrame(const SStream& stream, uint64_t ullPlayed) const;
+        // True while some of the stream's rendered frames have not been played.
+        static bool HasUnheardFrames(const SStream& stream, uint64_t ullPlayed);
+        // Takes the stream back to its first frame not yet played, to be rendered again.
+        void RewindToPlayed(SStream& stream, uint64_t ullPlayed) const;
         uint32_t NewHandle();
 
         mutable std::mutex m_Mutex;

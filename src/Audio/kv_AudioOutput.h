@@ -29,6 +29,11 @@ namespace Korvane
         // Frames actually played since Open, never more than were rendered; never decreases.
         // Callable from any thread.
         virtual uint64_t GetPlayedFrames() = 0;
+        // Drops what is queued and not yet played, up to ullRendered (the renderer's count
+        // of frames rendered so far): those frames are never heard and count as played
+        // from now on, so the frame rendered next is the next one heard. Callable from
+        // any thread; the renderer's lock may be held.
+        virtual void DropQueued(uint64_t ullRendered) = 0;
     };
 
     // The output for a device number: 0 the null output; -1 the platform's default

@@ -79,6 +79,15 @@ namespace Korvane
                static_cast<double>(ullTotal % m_uiDenominator) / m_uiDenominator;
     }
 
+    SResampleCursor CAudioResampler::GetCursorAfter(const SResampleCursor& cursor, uint64_t uiOutputFrames) const
+    {
+        const uint64_t ullTotal = cursor.m_ullFraction + uiOutputFrames * m_uiStep;
+        SResampleCursor after;
+        after.m_ullFrame = cursor.m_ullFrame + ullTotal / m_uiDenominator;
+        after.m_ullFraction = ullTotal % m_uiDenominator;
+        return after;
+    }
+
     uint32_t CAudioResampler::Mix(const SDecodedAudio& audio, SResampleCursor& cursor, float* pMix, uint32_t uiFrames) const
     {
         const uint64_t ullFrames = audio.GetFrameCount();

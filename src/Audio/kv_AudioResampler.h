@@ -35,6 +35,8 @@ namespace Korvane
         double GetSourcePosition(const SResampleCursor& cursor) const;
         // Source position uiOutputFrames output frames after the cursor.
         double GetSourcePositionAfter(const SResampleCursor& cursor, uint64_t uiOutputFrames) const;
+        // The cursor uiOutputFrames output frames after the given one.
+        SResampleCursor GetCursorAfter(const SResampleCursor& cursor, uint64_t uiOutputFrames) const;
 
         // Adds up to uiFrames stereo frames (interleaved, full scale 1.0) into pMix and moves
         // the cursor; stops where the sound ends. Returns the frames produced.

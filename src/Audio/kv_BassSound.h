@@ -35,7 +35,8 @@ namespace Korvane
         uint32_t GetStreamHandle() const { return m_hStream; }
         uint32_t GetSyncHandle() const { return m_hSync; }
         void SetStreamHandle(uint32_t hStream) { m_hStream = hStream; }
-        // The block a stream made from the sound's own bytes reads from.
+        // The sound's own copy of its encoded file while its stream is made from it;
+        // empty once the stream has decoded it.
         std::vector<uint8_t>& GetBytes() { return m_Bytes; }
 
     private:

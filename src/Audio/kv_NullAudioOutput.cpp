@@ -14,7 +14,7 @@ namespace Korvane
         m_uiRate = uiRate;
         m_pRenderer = pRenderer;
         m_bStop = false;
-        m_ullStallFrames = 0;
+        m_llClockShift = 0;
         m_ullRendered = 0;
         m_ullLastPlayed = 0;
         m_Start = std::chrono::steady_clock::now();
@@ -37,8 +37,16 @@ namespace Korvane
     uint64_t CNullAudioOutput::WallFrames(std::chrono::steady_clock::time_point now) const
     {
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - m_Start).count();
-        const uint64_t ullFrames = static_cast<uint64_t>(static_cast<long double>(ns) * m_uiRate / 1e9L);
-        return ullFrames > m_ullStallFrames ? ullFrames - m_ullStallFrames : 0;
+        const int64_t llFrames = static_cast<int64_t>(static_cast<long double>(ns) * m_uiRate / 1e9L) - m_llClockShift;
+        return llFrames > 0 ? static_cast<uint64_t>(llFrames) : 0;
+    }
+
+    void CNullAudioOutput::DropQueued(uint64_t ullRendered)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const uint64_t ullWall = WallFrames(std::chrono::steady_clock::now());
+        if (ullRendered > ullWall)
+            m_llClockShift -= static_cast<int64_t>(ullRendered - ullWall);
     }
 
     uint64_t CNullAudioOutput::GetPlayedFrames()
@@ -63,7 +71,7 @@ namespace Korvane
             const uint64_t ullWall = WallFrames(std::chrono::steady_clock::now());
             const uint64_t ullRendered = m_ullRendered.load();
             if (ullWall > ullRendered)
-                m_ullStallFrames += ullWall - ullRendered; // late: the clock waits for the samples
+                m_llClockShift += static_cast<int64_t>(ullWall - ullRendered); // late: the clock waits for the samples
             lock.unlock();
 
             const uint64_t ullPlayed = GetPlayedFrames();

@@ -26,6 +26,8 @@ namespace Korvane
         bool Open(uint32_t uiRate, IAudioRenderer* pRenderer) override;
         void Close() override;
         uint64_t GetPlayedFrames() override;
+        // The clock jumps ahead to ullRendered.
+        void DropQueued(uint64_t ullRendered) override;
 
     private:
         void Run();
@@ -38,7 +40,9 @@ namespace Korvane
         std::condition_variable m_Wake;
         bool m_bStop = false;
         std::chrono::steady_clock::time_point m_Start;
-        uint64_t m_ullStallFrames = 0; // frames the clock lost while the thread was late
+        // Frames the clock is behind the wall clock: lost while the thread was late, less
+        // what a drop of the queue skipped ahead.
+        int64_t m_llClockShift = 0;
         std::atomic<uint64_t> m_ullRendered{0};
         std::atomic<uint64_t> m_ullLastPlayed{0};
     };

@@ -161,10 +161,25 @@ namespace Korvane
         }
     }
 
-    void CSequenceState::Update(double dDelta)
+    double CSequenceState::FrameDelta(double dDelta) const
     {
         if (IsPaused())
-            dDelta = 0.0;
+            return 0.0;
+        // Music that has stopped (at its end, or stopped by a block) reads 0 and so
+        // gives a delta of 0 from then on: the show's own time then runs on the
+        // application clock, so that it still reaches its duration and ends.
+        CSound* pMusic = GetMusic();
+        if (pMusic != nullptr && !pMusic->IsPlaying())
+        {
+            STimeSourceRegistry* pTimeSources = GetTimeSources();
+            return pTimeSources != nullptr ? pTimeSources->GetApplicationClock().GetDelta() : 0.0;
+        }
+        return dDelta;
+    }
+
+    void CSequenceState::Update(double dDelta)
+    {
+        dDelta = FrameDelta(dDelta);
         Advance(dDelta);
         // Finished (in this frame or before): nothing may start again.
         if (GetState() == PLAY_STATE_STOPPED || m_pSequence == nullptr)

@@ -66,6 +66,9 @@ namespace Korvane
         SSequenceData* GetTimeController() const;
         // The music drives the time only when the controller says so and has it.
         CSound* GetMusic() const;
+        // The frame's delta: 0 while paused, the application clock's while the
+        // music that drives the time is not playing, else the sequence clock's.
+        double FrameDelta(double dDelta) const;
         void UpdateTrack(uint32_t uiTrack, double dTime, double dDelta);
         void UpdateRenderModes();
 

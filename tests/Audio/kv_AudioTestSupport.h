@@ -3,14 +3,18 @@
 // Shared by the audio tests: WAVE builders, tone analysis and an output that the
 // test drives by hand.
 
+#include "Audio/kv_AudioLayer.h"
 #include "Audio/kv_AudioOutput.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace AudioTest
@@ -126,14 +130,16 @@ namespace AudioTest
     }
 
     // An output without a thread: the test renders and plays frames by hand, and keeps
-    // everything rendered.
+    // everything rendered and everything heard.
     class CManualAudioOutput : public Korvane::IAudioOutput
     {
     public:
         static constexpr uint32_t BLOCK = 256;
 
         bool m_bFailOpen = false;
-        std::vector<int16_t> m_Captured;
+        std::vector<int16_t> m_Captured; // rendered
+        std::vector<int16_t> m_Heard;    // played, without what was dropped
+        int m_iDrops = 0;
 
         bool Open(uint32_t, Korvane::IAudioRenderer* pRenderer) override
         {
@@ -144,6 +150,12 @@ namespace AudioTest
         }
         void Close() override { m_pRenderer = nullptr; }
         uint64_t GetPlayedFrames() override { return m_ullPlayed; }
+        void DropQueued(uint64_t ullRendered) override
+        {
+            ++m_iDrops;
+            if (ullRendered > m_ullPlayed)
+                m_ullPlayed = ullRendered;
+        }
 
         uint64_t GetRendered() const { return m_ullRendered; }
 
@@ -161,8 +173,16 @@ namespace AudioTest
         // Plays frames out of the queue (never past what was rendered) and reports it.
         void PlayOut(uint64_t uiFrames)
         {
-            m_ullPlayed = m_ullPlayed + uiFrames < m_ullRendered ? m_ullPlayed + uiFrames : m_ullRendered.load();
+            PlayUnreported(uiFrames);
             m_pRenderer->OnPlayed(m_ullPlayed);
+        }
+        // Plays frames whose report is still on its way: the next PlayOut reports them.
+        void PlayUnreported(uint64_t uiFrames)
+        {
+            const uint64_t ullFrom = m_ullPlayed;
+            m_ullPlayed = m_ullPlayed + uiFrames < m_ullRendered ? m_ullPlayed + uiFrames : m_ullRendered.load();
+            m_Heard.insert(m_Heard.end(), m_Captured.begin() + static_cast<std::ptrdiff_t>(ullFrom * 2),
+                           m_Captured.begin() + static_cast<std::ptrdiff_t>(m_ullPlayed * 2));
         }
         // A device step: keep the queue at uiLead, then play uiFrames.
         void Step(uint64_t uiFrames, uint64_t uiLead = 4 * BLOCK)
@@ -176,6 +196,36 @@ namespace AudioTest
         std::atomic<uint64_t> m_ullPlayed{0};
         std::atomic<uint64_t> m_ullRendered{0};
     };
+
+    struct SSeekContinuity
+    {
+        double m_dAtOnce = -1.0; // the position read just after the seek
+        double m_dLag = -1.0;    // how far the position lags behind the time since the seek
+    };
+
+    // Plays the stream on the layer's output, seeks it while it plays, and reads how its
+    // position moves on from the new place over the next dWindow seconds. Output that
+    // keeps playing the frames queued before the seek holds the position for as long.
+    inline SSeekContinuity MeasureSeekContinuity(uint32_t h, double dTarget, double dWindow = 0.15)
+    {
+        using Clock = std::chrono::steady_clock;
+        auto position = [h] { return Korvane::BASS_ChannelBytes2Seconds(h, Korvane::BASS_ChannelGetPosition(h, Korvane::BASS_POS_BYTE)); };
+        SSeekContinuity result;
+        if (Korvane::BASS_ChannelPlay(h, 0) != 1)
+            return result;
+        const auto started = Clock::now();
+        while (position() <= 0.0 && Clock::now() - started < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the output's queue is full
+        if (Korvane::BASS_ChannelSetPosition(h, Korvane::BASS_ChannelSeconds2Bytes(h, dTarget), Korvane::BASS_POS_BYTE) != 1)
+            return result;
+        const auto seeked = Clock::now();
+        result.m_dAtOnce = position();
+        std::this_thread::sleep_for(std::chrono::duration<double>(dWindow));
+        const double dMoved = position() - dTarget;
+        result.m_dLag = std::chrono::duration<double>(Clock::now() - seeked).count() - dMoved;
+        return result;
+    }
 
     // A test data file of the source tree, as this platform opens it.
     inline std::string DataPath(const std::string& strName)

@@ -246,6 +246,19 @@ TEST_F(AudioLayerTest, PlaybackFollowsRealTime)
     EXPECT_EQ(BASS_ErrorGetCode(), AUDIO_ERROR_NOT_PLAYING);
 }
 
+// A seek on a playing stream drops the null output's queue (about 43 ms): the position
+// reads the new place at once and moves on from it in real time.
+TEST_F(AudioLayerTest, SeekWhilePlayingMovesOnFromTheNewPlaceAtOnce)
+{
+    const uint32_t h = Stream(ToneWave(48000, 2, 12.0, 440.0));
+    ASSERT_NE(h, 0u);
+    const SSeekContinuity seek = MeasureSeekContinuity(h, 10.0);
+    EXPECT_GE(seek.m_dAtOnce, 10.0);
+    EXPECT_LT(seek.m_dAtOnce, 10.005);
+    EXPECT_GT(seek.m_dLag, -0.005); // never ahead of what can have been heard
+    EXPECT_LT(seek.m_dLag, 0.025);
+}
+
 TEST_F(AudioLayerTest, EndSyncRunsOnceOnTheLayersThread)
 {
     SEndLog log;

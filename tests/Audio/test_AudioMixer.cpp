@@ -24,6 +24,35 @@ namespace
         return audio;
     }
 
+    // Each frame carries its own index (modulo 30000), so what is heard shows which
+    // frames went out.
+    SDecodedAudio Ramp(uint32_t uiRate, uint64_t ullFrames)
+    {
+        SDecodedAudio audio;
+        audio.m_uiSampleRate = uiRate;
+        audio.m_uiChannels = 2;
+        for (uint64_t i = 0; i < ullFrames; ++i)
+            audio.m_Samples.insert(audio.m_Samples.end(), 2, static_cast<int16_t>(i % 30000));
+        return audio;
+    }
+
+    // The frame indices of the left channel, as heard.
+    std::vector<int> HeardFrames(const std::vector<int16_t>& heard, size_t uiFirst, size_t uiCount)
+    {
+        std::vector<int> frames;
+        for (size_t i = uiFirst; i < uiFirst + uiCount && 2 * i < heard.size(); ++i)
+            frames.push_back(heard[2 * i]);
+        return frames;
+    }
+
+    std::vector<int> Frames(int iFirst, int iCount)
+    {
+        std::vector<int> frames;
+        for (int i = 0; i < iCount; ++i)
+            frames.push_back(iFirst + i);
+        return frames;
+    }
+
     // A mixer on a hand-driven output: the test decides what is rendered and what is heard.
     class AudioMixerTest : public ::testing::Test
     {
@@ -84,21 +113,102 @@ TEST_F(AudioMixerTest, ResampledStreamCountsItsOwnFrames)
     EXPECT_DOUBLE_EQ(m_Mixer.BytesToSeconds(h, m_Mixer.GetPosition(h)), 1.0);
 }
 
-TEST_F(AudioMixerTest, SeekReadsTheNewPlaceAtOnceAndMovesWhenItIsHeard)
+// A seek on a playing stream drops what is queued: the frames after the old place are
+// never heard, the new place is heard next, and the position moves on from it at once.
+TEST_F(AudioMixerTest, SeekOnAPlayingStreamDropsTheQueueAndMovesOnAtOnce)
 {
-    const uint64_t ullTarget = 10ull * RATE;
-    const uint32_t h = m_Mixer.CreateStream(Constant(RATE, 2, RATE * 20, 1000));
+    const uint64_t ullTarget = 20000;
+    const uint32_t h = m_Mixer.CreateStream(Ramp(RATE, 28000));
     ASSERT_TRUE(m_Mixer.Play(h, false));
     m_pOutput->Step(1000, 2048); // frames 0..2047 queued, 1000 heard
     ASSERT_TRUE(m_Mixer.SetPosition(h, ullTarget * 4));
+    EXPECT_EQ(m_pOutput->m_iDrops, 1);
     EXPECT_EQ(FramePosition(h), ullTarget);
-    m_pOutput->PlayOut(500); // the old queue is still playing
-    EXPECT_EQ(FramePosition(h), ullTarget);
-    m_pOutput->Fill(2048); // the new place goes out from output frame 2048 on
-    m_pOutput->PlayOut(548);
-    EXPECT_EQ(FramePosition(h), ullTarget);
-    m_pOutput->PlayOut(100);
-    EXPECT_EQ(FramePosition(h), ullTarget + 100);
+    m_pOutput->Step(500, 2048);
+    EXPECT_EQ(FramePosition(h), ullTarget + 500);
+    m_pOutput->Step(100, 2048);
+    EXPECT_EQ(FramePosition(h), ullTarget + 600);
+    ASSERT_EQ(m_pOutput->m_Heard.size(), 1600u * 2);
+    EXPECT_EQ(HeardFrames(m_pOutput->m_Heard, 0, 1000), Frames(0, 1000));
+    EXPECT_EQ(HeardFrames(m_pOutput->m_Heard, 1000, 600), Frames(static_cast<int>(ullTarget), 600));
+}
+
+// A seek to where the stream is heard anyway keeps the queue (a drop would only leave a
+// gap); a seek farther away drops it.
+TEST_F(AudioMixerTest, SeekNearWhereTheStreamIsHeardKeepsTheQueue)
+{
+    struct SRow
+    {
+        const char* m_szName;
+        int m_iTarget; // frame; 1000 are heard when the seek comes
+        int m_iDrops;
+        uint64_t m_ullPositionAfter; // 500 frames later
+    };
+    const SRow rows[] = {{"ExactlyWhereItIsHeard", 1000, 0, 1500},
+                         {"JustBehind", 1000 - 240, 0, 1500},
+                         {"JustAhead", 1000 + 480, 0, 1500},
+                         {"FartherBehind", 1000 - 960, 1, 540},
+                         {"FartherAhead", 1000 + 960, 1, 2460}};
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        CAudioMixer mixer;
+        auto pOwned = std::make_unique<CManualAudioOutput>();
+        CManualAudioOutput& output = *pOwned;
+        ASSERT_TRUE(mixer.Init(std::move(pOwned), RATE));
+        const uint32_t h = mixer.CreateStream(Ramp(RATE, 8000));
+        ASSERT_TRUE(mixer.Play(h, false));
+        output.Step(1000, 2048);
+        ASSERT_TRUE(mixer.SetPosition(h, static_cast<uint64_t>(row.m_iTarget) * 4));
+        EXPECT_EQ(output.m_iDrops, row.m_iDrops);
+        output.Step(500, 2048);
+        EXPECT_EQ(mixer.GetPosition(h) / 4, row.m_ullPositionAfter);
+        if (row.m_iDrops == 0)
+        {
+            EXPECT_EQ(HeardFrames(output.m_Heard, 0, 1500), Frames(0, 1500));
+        }
+        mixer.Free();
+    }
+}
+
+// The queue goes as a whole: another stream playing at the same time loses nothing of it.
+TEST_F(AudioMixerTest, SeekKeepsTheOtherStreamsContinuous)
+{
+    SDecodedAudio other = Ramp(44100, 20000); // resampled, so its cursor has a fraction
+    const uint32_t hSeeked = m_Mixer.CreateStream(Constant(RATE, 2, RATE * 4, 0));
+    const uint32_t hOther = m_Mixer.CreateStream(std::move(other));
+    ASSERT_TRUE(m_Mixer.Play(hSeeked, false));
+    ASSERT_TRUE(m_Mixer.Play(hOther, false));
+    m_pOutput->Step(1000, 2048);
+    const uint64_t ullOtherBefore = FramePosition(hOther);
+    ASSERT_TRUE(m_Mixer.SetPosition(hSeeked, 96000 * 4));
+    EXPECT_EQ(FramePosition(hOther), ullOtherBefore);
+    for (int i = 0; i < 4; ++i)
+        m_pOutput->Step(1000, 2048);
+    // Continuous at the drop: the heard ramp climbs 44100/48000 a frame, without a jump.
+    const std::vector<int> heard = HeardFrames(m_pOutput->m_Heard, 900, 200);
+    ASSERT_EQ(heard.size(), 200u);
+    for (size_t i = 1; i < heard.size(); ++i)
+    {
+        EXPECT_GE(heard[i] - heard[i - 1], 0) << "at heard frame " << 900 + i;
+        EXPECT_LE(heard[i] - heard[i - 1], 1) << "at heard frame " << 900 + i;
+    }
+    EXPECT_NEAR(heard.back() - heard.front(), 199 * 44100.0 / 48000.0, 2.0);
+    EXPECT_NEAR(static_cast<double>(FramePosition(hOther)), 5000.0 * 44100 / 48000, 1.0);
+}
+
+// Nothing was queued of a stream that does not play: moving it touches no other stream.
+TEST_F(AudioMixerTest, SeekOfAStoppedStreamKeepsTheQueue)
+{
+    const uint32_t hStopped = m_Mixer.CreateStream(Ramp(RATE, 4096));
+    const uint32_t hPlaying = m_Mixer.CreateStream(Ramp(RATE, 8192));
+    ASSERT_TRUE(m_Mixer.Play(hPlaying, false));
+    m_pOutput->Step(1000, 2048);
+    ASSERT_TRUE(m_Mixer.SetPosition(hStopped, 2000 * 4));
+    EXPECT_EQ(m_pOutput->m_iDrops, 0);
+    EXPECT_EQ(FramePosition(hStopped), 2000u);
+    m_pOutput->Step(1000, 2048);
+    EXPECT_EQ(HeardFrames(m_pOutput->m_Heard, 0, 2000), Frames(0, 2000));
 }
 
 TEST_F(AudioMixerTest, PauseLetsTheQueueFinishThenHolds)
@@ -164,6 +274,40 @@ TEST_F(AudioMixerTest, StopAndRemovedSyncsReportNothing)
         m_pOutput->Step(1000);
     EXPECT_EQ(log.m_iCalls, 0);
     EXPECT_EQ(m_Mixer.GetState(hRemoved), AUDIO_CHANNEL_STOPPED); // it did end
+}
+
+// Stopped in the moment between hearing its end and reporting it, a stream still reports
+// its end; stopped before its end is heard, it reports nothing.
+TEST(AudioMixerEndTest, StopOnceTheEndIsHeardStillReportsTheEnd)
+{
+    struct SRow
+    {
+        const char* m_szName;
+        uint64_t m_ullHeardBeforeStop;
+        int m_iCalls;
+    };
+    const SRow rows[] = {{"StoppedExactlyAtItsEnd", 3000, 1}, {"StoppedOneFrameBeforeItsEnd", 2999, 0}};
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        CAudioMixer mixer;
+        auto pOwned = std::make_unique<CManualAudioOutput>();
+        CManualAudioOutput& output = *pOwned;
+        ASSERT_TRUE(mixer.Init(std::move(pOwned), RATE));
+        SCallLog log;
+        const uint32_t h = mixer.CreateStream(Constant(RATE, 2, 3000, 1000));
+        mixer.SetEndSync(h, &CountCall, &log);
+        ASSERT_TRUE(mixer.Play(h, false));
+        output.Fill(4096);
+        output.PlayOut(row.m_ullHeardBeforeStop - 1);
+        output.PlayUnreported(1);
+        ASSERT_TRUE(mixer.Stop(h));
+        for (int i = 0; i < 5; ++i)
+            output.Step(1000);
+        EXPECT_EQ(log.m_iCalls, row.m_iCalls);
+        EXPECT_EQ(mixer.GetState(h), AUDIO_CHANNEL_STOPPED);
+        mixer.Free();
+    }
 }
 
 TEST_F(AudioMixerTest, EmptyStreamEndsAtOnce)

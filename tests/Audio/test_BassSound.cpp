@@ -65,6 +65,26 @@ TEST(AudioStartTest, FactoryExistsWhetherOrNotTheLayerStarts)
     EXPECT_EQ(BASS_ErrorGetCode(), AUDIO_ERROR_NOT_INITIALISED); // the layer is freed
 }
 
+// Starting audio again while it runs keeps it running: streams made before and after play.
+TEST(AudioStartTest, SecondStartChangesNothing)
+{
+    InitAudioOnDevice(AUDIO_DEVICE_NONE);
+    ASSERT_TRUE(IsAudioReady());
+    CAssetsFactoryAudio* pFactory = GetAssetsFactoryAudio();
+    auto pBefore = MakeSound(ToneWave(48000, 2, 0.5, 440.0));
+    InitAudioOnDevice(AUDIO_DEVICE_NONE);
+    EXPECT_TRUE(IsAudioReady());
+    EXPECT_EQ(GetAssetsFactoryAudio(), pFactory);
+    auto pAfter = MakeSound(ToneWave(48000, 2, 0.5, 440.0));
+    EXPECT_NE(pAfter->GetStreamHandle(), 0u);
+    pBefore->Play();
+    EXPECT_TRUE(pBefore->IsPlaying());
+    pBefore.reset();
+    pAfter.reset();
+    ShutdownAudio();
+    EXPECT_FALSE(IsAudioReady());
+}
+
 #ifndef _WIN32
 // The host build has no sound device: its default output is the silent real-time one.
 TEST(AudioStartTest, DefaultDeviceOnTheHostIsTheNullOutput)
@@ -176,16 +196,26 @@ TEST_F(BassSoundTest, DestructionFreesTheStreamAndItsSync)
     EXPECT_EQ(BASS_ErrorGetCode(), AUDIO_ERROR_HANDLE);
 }
 
-TEST_F(BassSoundTest, FactoryKeepsTheBytesOnlyWhenItOwnsThem)
+// The stream decodes the file when it is made, so the sound keeps no copy of the encoded
+// bytes it was given, whether they decoded or not, and still plays.
+TEST_F(BassSoundTest, FactoryFreesTheEncodedCopyOnceDecoded)
 {
     CAssetsFactoryAudioBass factory;
     const std::vector<uint8_t> wave = ToneWave(48000, 2, 0.25, 440.0);
     std::unique_ptr<CBassSound> pOwned(static_cast<CBassSound*>(factory.CreateSoundFromBytes(std::vector<uint8_t>(wave))));
+    std::unique_ptr<CBassSound> pBroken(
+        static_cast<CBassSound*>(factory.CreateSoundFromBytes(std::vector<uint8_t>(wave.begin(), wave.begin() + 20))));
     std::unique_ptr<CBassSound> pBorrowed(static_cast<CBassSound*>(factory.CreateSoundFromMemory(wave.data(), wave.size())));
-    EXPECT_EQ(pOwned->GetBytes(), wave);
+    EXPECT_TRUE(pOwned->GetBytes().empty());
+    EXPECT_EQ(pOwned->GetBytes().capacity(), 0u);
+    EXPECT_EQ(pBroken->GetBytes().capacity(), 0u);
+    EXPECT_EQ(pBroken->GetStreamHandle(), 0u);
     EXPECT_TRUE(pBorrowed->GetBytes().empty());
     EXPECT_DOUBLE_EQ(pOwned->GetLength(), 0.25);
     EXPECT_DOUBLE_EQ(pBorrowed->GetLength(), 0.25);
+    pOwned->Play();
+    EXPECT_TRUE(pOwned->IsPlaying());
+    EXPECT_GT(pOwned->GetPosition(), 0.0);
 }
 
 // The end of the music raises the quit flag from the layer's thread. Run apart, as the

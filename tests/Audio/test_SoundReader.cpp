@@ -68,7 +68,8 @@ TEST_F(SoundReaderTest, PackageSoundIsTheEntryBesideItsScript)
     EXPECT_DOUBLE_EQ(pSound->GetLength(), 0.75);
     EXPECT_EQ(pSound->GetFileName(), "undefined_filename");
     EXPECT_EQ(pSound->GetFilePath(), "");
-    EXPECT_EQ(static_cast<CBassSound*>(pSound.get())->GetBytes(), m_Wave); // it plays from its own copy
+    // The stream decoded the entry when it was made: no copy of the encoded file is kept.
+    EXPECT_TRUE(static_cast<CBassSound*>(pSound.get())->GetBytes().empty());
 }
 
 TEST_F(SoundReaderTest, PackageEntryThatIsMissingOrUnplayableGivesASilentSound)

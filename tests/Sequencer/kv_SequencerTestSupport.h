@@ -50,11 +50,11 @@ namespace SequencerTest
     public:
         explicit CFakeSound(double dLength = 10.0) : m_dLength(dLength) { SetName("Music"); }
 
-        void Play() override { m_dPosition = 0.0; m_bPlaying = true; m_Log.push_back("play"); }
-        void PlayFrom(double dSeconds) override { m_dPosition = dSeconds; m_bPlaying = true; m_Log.push_back("play from " + Number(dSeconds)); }
+        void Play() override { m_dPosition = 0.0; m_bPlaying = m_bAudible; m_Log.push_back("play"); }
+        void PlayFrom(double dSeconds) override { m_dPosition = dSeconds; m_bPlaying = m_bAudible; m_Log.push_back("play from " + Number(dSeconds)); }
         void Stop() override { m_bPlaying = false; m_Log.push_back("stop"); }
         void Pause() override { m_bPlaying = false; m_Log.push_back("pause"); }
-        void Resume() override { m_bPlaying = true; m_Log.push_back("resume"); }
+        void Resume() override { m_bPlaying = m_bAudible; m_Log.push_back("resume"); }
         void Seek(double dSeconds) override { m_dPosition = dSeconds; }
         double GetPosition() override { return m_dPosition; }
         double GetPositionSafe() override { return m_dPosition; }
@@ -62,16 +62,25 @@ namespace SequencerTest
         double GetLength() override { return m_dLength; }
         bool IsPlaying() override { return m_bPlaying; }
 
-        // As the audio layer would play it for that long.
+        // As the audio layer would play it for that long: the position stops at the
+        // length, and the sound stops there once its end has been reported.
         void Run(double dSeconds)
         {
-            if (m_bPlaying)
-                m_dPosition += dSeconds;
+            if (!m_bPlaying)
+                return;
+            m_dPosition += dSeconds;
+            if (m_dPosition < m_dLength)
+                return;
+            m_dPosition = m_dLength;
+            if (m_bEndReported)
+                m_bPlaying = false;
         }
 
         double m_dLength;
         double m_dPosition = 0.0;
         bool m_bPlaying = false;
+        bool m_bAudible = true;      // false: a stream that could not be made never plays
+        bool m_bEndReported = true;  // false: the end is heard but not yet reported
         int m_iEndSyncs = 0;
         Log m_Log;
     };
@@ -92,12 +101,20 @@ namespace SequencerTest
         int m_iStops = 0;
     };
 
-    // Follows a sound's position, and reads 0 until started, as the music
-    // source does.
+    // Follows a sound's position, and reads 0 until started and while the sound
+    // is not playing, as the music source does. It may read the position a
+    // little behind, as the clock ticks earlier in the frame than the sequence
+    // reads the music.
     class CFakeMusicSource : public Korvane::CSoundTimeSource
     {
     public:
-        double GetTime() override { return m_bStarted && m_pSound ? m_pSound->GetPosition() : 0.0; }
+        double GetTime() override
+        {
+            if (!m_bStarted || !m_pSound || !m_pSound->IsPlaying())
+                return 0.0;
+            const double dTime = m_pSound->GetPosition() - m_dReadLag;
+            return dTime > 0.0 ? dTime : 0.0;
+        }
         void Restart() override {}
         void Start() override { m_bStarted = true; }
         void Stop() override { m_bStarted = false; }
@@ -105,6 +122,7 @@ namespace SequencerTest
 
         Korvane::CSound* m_pSound = nullptr;
         bool m_bStarted = false;
+        double m_dReadLag = 0.0;
     };
 
     // A content that logs its playback calls and writes one parameter into a

@@ -4,6 +4,7 @@
 #include "Graphics/kv_RenderOutput.h"
 #include "Scene/kv_Scene.h"
 #include "Sequencer/kv_SeqeunceContentNull.h"
+#include "Sequencer/kv_SeqeunceContentSound.h"
 #include "Sequencer/kv_Sequence.h"
 #include "Sequencer/kv_SequenceBlock.h"
 #include "Sequencer/kv_SequenceTrack.h"
@@ -414,6 +415,7 @@ namespace
             while (CQuitRecorder::GetCount() == 0 && iFrames < 500)
             {
                 pMusic->Run(0.1);
+                engine.m_Counter.m_dTime += 0.1;
                 engine.RunFrame();
                 ++iFrames;
                 if (dFiredAt < 0.0 && !fired.empty())
@@ -428,6 +430,79 @@ namespace
             EXPECT_FALSE(pMusic->m_bPlaying);
         }
     }
+
+    // How a show on its music comes to its end. The music lasts 2 s and is the
+    // sequence's duration; a sound block plays the same music from the start.
+    struct SEndRow
+    {
+        const char* m_szName;
+        int m_iKey;            // the time controller's key
+        double m_dBlockLength; // the sound block's length
+        bool m_bAudible;       // false: no sound device, the music never plays
+        bool m_bEndReported;   // false: the end is heard but its report is still on its way
+        double m_dReadLag;     // how far behind the music the sequence clock reads it
+    };
+
+    void PrintTo(const SEndRow& row, std::ostream* pOut) { *pOut << row.m_szName; }
+
+    class SequenceEnd : public ::testing::TestWithParam<SEndRow> {};
+
+    // Whatever stopped the music, the show's own time reaches the duration and
+    // the sequence ends itself, within a frame of the music's length.
+    TEST_P(SequenceEnd, TheShowEndsAtItsDurationWhateverStoppedTheMusic)
+    {
+        const SEndRow& row = GetParam();
+        constexpr double LENGTH = 2.0;
+        constexpr double STEP = 0.125; // exact in binary, so the frames land on the ends
+        CSequencerEngine engine;
+        ASSERT_TRUE(EngineExists());
+        CQuitRecorder quits;
+        CFakeSound* pMusic = new CFakeSound(LENGTH);
+        pMusic->m_bAudible = row.m_bAudible;
+        pMusic->m_bEndReported = row.m_bEndReported;
+        engine.m_Music.m_dReadLag = row.m_dReadLag;
+        engine.m_Scene.AddAsset(pMusic);
+        CSequence* pSequence = new CSequence();
+        pSequence->SetName("Main");
+        pSequence->SetDuration(LENGTH);
+        pSequence->AdoptTimeController(MakeController(row.m_iKey, pMusic));
+        CSequenceTrack* pTrack = new CSequenceTrack();
+        pTrack->SetName("Sound");
+        CSeqeunceContentSound* pSong = new CSeqeunceContentSound(pMusic);
+        pSong->SetName("Song");
+        AddBlock(*pTrack, pSong, 0.0, row.m_dBlockLength);
+        pSequence->AddTrack(pTrack);
+        engine.m_Scene.AddAsset(pSequence);
+        engine.m_Scene.SetStartupSequence("Main");
+
+        engine.m_pOpus->Launch();
+        CSequenceState& state = *engine.m_pOpus->GetSequenceState();
+        ASSERT_TRUE(state.IsPlaying());
+        int iFrames = 0;
+        while (CQuitRecorder::GetCount() == 0 && iFrames < 100)
+        {
+            pMusic->Run(STEP);
+            engine.m_Counter.m_dTime += STEP;
+            engine.RunFrame();
+            ++iFrames;
+        }
+        EXPECT_EQ(CQuitRecorder::GetCount(), 1) << "still playing after " << iFrames << " frames";
+        EXPECT_GE(iFrames, static_cast<int>(LENGTH / STEP));
+        EXPECT_LE(iFrames, static_cast<int>(LENGTH / STEP) + 1);
+        EXPECT_EQ(state.GetState(), PLAY_STATE_STOPPED);
+        EXPECT_FALSE(engine.m_Scene.IsSequencePlaying());
+        EXPECT_FALSE(pMusic->IsPlaying());
+    }
+
+    INSTANTIATE_TEST_SUITE_P(
+        Sequencer, SequenceEnd,
+        ::testing::Values(SEndRow{"MusicEndsFirst", TIME_SOURCE_KEY_MUSIC, 3.0, true, true, 0.0},
+                          SEndRow{"BlockEndsFirst", TIME_SOURCE_KEY_MUSIC, 1.0, true, true, 0.0},
+                          SEndRow{"BothInTheSameFrame", TIME_SOURCE_KEY_MUSIC, 2.0, true, true, 0.0},
+                          SEndRow{"MusicStoppedByTheBlockBeforeItsEndIsReported", TIME_SOURCE_KEY_MUSIC, 2.0, true, false,
+                                  0.001},
+                          SEndRow{"NoSoundDevice", TIME_SOURCE_KEY_SYSTEM, 3.0, false, true, 0.0}),
+        [](const ::testing::TestParamInfo<SEndRow>& info) { return std::string(info.param.m_szName); });
 
     struct SClockRow
     {

@@ -36,7 +36,7 @@ run_case() {
     tail -n 40 "$log" >&2
     exit 1
   fi
-  grep -q '^\[  PASSED  \] 2 tests' "$log" || [ "$expect" = none ] || { echo "FAIL: $name: not every test passed" >&2; exit 1; }
+  grep -q '^\[  PASSED  \] 3 tests' "$log" || [ "$expect" = none ] || { echo "FAIL: $name: not every test passed" >&2; exit 1; }
 }
 
 run_case "with a device" "$tmp/device.conf" device

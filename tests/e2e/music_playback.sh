@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
 # A production whose one sequence runs on its music: the player, started on a package
-# that holds the generated music, plays it through Wine's sound output (an ALSA "file"
-# device over the "null" device, which writes what is played to a raw file) and ends by
-# itself when the music ends, the end-of-stream callback raising the quit flag.
+# that holds the generated music, plays it through Wine's sound output and ends by itself
+# when the music ends, the end-of-stream callback raising the quit flag. Two outputs:
+#  - an ALSA "file" device over the "null" device, which writes what is played to a raw
+#    file. The null device takes samples faster than real time and Wine pads it with
+#    silence whenever it runs dry, so only the amount of sound is checked there;
+#  - a PulseAudio null sink, which consumes samples in real time like a sound card, with
+#    its monitor recorded: the music must come out continuous (no run of exact silence
+#    longer than 2 ms between its first and last sound) and as long as it is (at most 1%
+#    longer, at most 2% shorter).
+#    The player's start-up (its window and first frames, with Wine's graphics taking every
+#    CPU it can) overlaps the first second of the music; gaps there are reported, and only
+#    the music after it must be continuous.
+#    The sink buffers 100 ms, as a sound card's driver does. A busy machine can starve
+#    Wine's own sound threads (they then leave gaps whatever the player queues), so a run
+#    with a gap is played once more, and gaps in both runs fail the test only on a machine
+#    with half of its CPUs free. Without a PulseAudio daemon this part is skipped with a
+#    message.
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=common.bash
 . "$here/common.bash"
+# shellcheck source=pulse_sink.bash
+. "$here/pulse_sink.bash"
+trap 'kv_pulse_stop; kv_cleanup' EXIT
 : "${KV_BUILD_DIR:?KV_BUILD_DIR must name the windows build folder}"
 
 tools="$KV_BUILD_DIR/host/tools"
-[ -x "$tools/kv_musicgen" ] && [ -x "$tools/kv_packer" ] || kv_fail "the host tools are not built in $tools"
+[ -x "$tools/kv_musicgen" ] && [ -x "$tools/kv_packer" ] && [ -x "$tools/kv_capturecheck" ] || kv_fail "the host tools are not built in $tools"
 
 work="$(kv_make_temp_dir)"
 stage="$work/stage"
@@ -85,3 +102,43 @@ expected=$(( music_seconds * 192000 ))
 [ "$sound_bytes" -ge $(( expected * 8 / 10 )) ] || kv_fail "only $sound_bytes bytes of sound went out, $expected expected"
 [ "$sound_bytes" -le $(( expected * 105 / 100 )) ] || kv_fail "$sound_bytes bytes of sound went out, more than the $expected of the music"
 echo "music: played and ended the show after $elapsed s ($sound_bytes bytes of sound out)"
+echo "music on the null device:" $("$tools/kv_capturecheck" "$work/out.raw" | tr '\n' ' ')
+
+# play_paced N: one run to the paced sink; true when the recorded music is continuous and
+# as long as the music.
+play_paced() {
+  local capture="$work/paced_$1.raw" started report gaps sound
+  kv_pulse_record "$capture"
+  started=$(date +%s)
+  PULSE_LATENCY_MSEC=100 kv_start_player "$run/Quellory.exe" "$run"
+  kv_wait_exit 120 || kv_fail "paced sink: the player still runs 120 s after its start"
+  kv_pulse_record_stop
+  [ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "paced sink: exit code $KV_PLAYER_EXIT"
+  [ $(( $(date +%s) - started )) -ge "$music_seconds" ] || kv_fail "paced sink: the player ended before its music"
+  report="$("$tools/kv_capturecheck" "$capture")" || kv_fail "paced sink: the recording cannot be read"
+  echo "music on the paced sink, run $1 (load $(cut -d' ' -f1 /proc/loadavg) on $(nproc) CPUs):" $(echo "$report" | tr '\n' ' ')
+  gaps=$("$tools/kv_capturecheck" "$capture" 48000 2 1 | awk '$1 == "gaps" { print $2 }')
+  echo "  gaps after the first second: $gaps"
+  sound=$(echo "$report" | awk '$1 == "sound_seconds" { print $2 }')
+  [ "$gaps" -eq 0 ] || return 1
+  # No longer than the music by more than 1% (gaps or repeats would stretch it); a little
+  # shorter is allowed, as the recording can miss the start's first moment and the exit
+  # ends the device's last buffer.
+  awk -v s="$sound" -v m="$music_seconds" 'BEGIN { exit !(s >= m * 0.98 && s <= m * 1.01) }' ||
+    kv_fail "paced sink: $sound s of music came out without a gap, $music_seconds s expected (-2% to +1%)"
+}
+
+unset ALSA_CONFIG_PATH
+if ! kv_pulse_start "$work/pulse"; then
+  echo "SKIP: paced sink: no PulseAudio daemon could be started here"
+  exit 0
+fi
+if ! play_paced 1 && ! play_paced 2; then
+  # Real-time sound cannot be judged while other work takes every CPU: Wine's own sound
+  # threads then miss their turn whatever the player does.
+  if awk -v l="$(cut -d' ' -f1 /proc/loadavg)" -v n="$(nproc)" 'BEGIN { exit !(l > n / 2) }'; then
+    echo "SKIP: paced sink: gaps of silence in two runs, on a machine too busy to judge real-time sound"
+    exit 0
+  fi
+  kv_fail "paced sink: the music had gaps of silence in two runs"
+fi

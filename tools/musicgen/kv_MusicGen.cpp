@@ -1,12 +1,14 @@
-// kv_musicgen <stage-folder>
+// kv_musicgen <stage-folder> [seconds]
 // Writes the sample production's music, "Assets\Sounds\Music.wav" under the stage folder:
 // 24 seconds of simple tones (bass, arpeggio and pad over four chords), 44100 Hz, stereo,
-// 16-bit. The same bytes on every run. Exit code 0 on success, 1 when the file cannot be
-// written, 2 for a wrong call.
+// 16-bit; with seconds (1 to 24), only its first seconds, faded out, for short test shows.
+// The same bytes on every run. Exit code 0 on success, 1 when the file cannot be written,
+// 2 for a wrong call.
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -85,9 +87,10 @@ namespace
         Put16(v, static_cast<uint16_t>(x >> 16));
     }
 
-    std::vector<uint8_t> Render()
+    std::vector<uint8_t> Render(double dLength)
     {
-        const uint32_t uiFrames = static_cast<uint32_t>(LENGTH * RATE);
+        const uint32_t uiFrames = static_cast<uint32_t>(dLength * RATE);
+        const double dFadeLength = std::fmin(0.5, dLength / 4.0);
         std::vector<double> mix(static_cast<size_t>(uiFrames) * 2, 0.0);
         for (const SVoice& voice : Compose())
         {
@@ -126,9 +129,9 @@ namespace
         Put32(wave, uiDataBytes);
         for (uint32_t i = 0; i < uiFrames; ++i)
         {
-            // Half a second of fade at each end.
+            // Half a second of fade at each end (less for a short piece).
             const double t = static_cast<double>(i) / RATE;
-            const double dFade = std::fmin(1.0, std::fmin(t, LENGTH - t) / 0.5);
+            const double dFade = std::fmin(1.0, std::fmin(t, dLength - t) / dFadeLength);
             for (int c = 0; c < 2; ++c)
             {
                 double s = mix[2 * i + c] * dFade * MASTER;
@@ -142,16 +145,22 @@ namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: kv_musicgen <stage-folder>\n");
+        std::fprintf(stderr, "usage: kv_musicgen <stage-folder> [seconds]\n");
+        return 2;
+    }
+    const double dLength = argc == 3 ? std::atof(argv[2]) : LENGTH;
+    if (!(dLength >= 1.0 && dLength <= LENGTH))
+    {
+        std::fprintf(stderr, "kv_musicgen: seconds must lie between 1 and %.0f\n", LENGTH);
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "Assets" / "Sounds";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::filesystem::path path = folder / "Music.wav";
-    const std::vector<uint8_t> wave = Render();
+    const std::vector<uint8_t> wave = Render(dLength);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
     file.close();
@@ -160,6 +169,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kv_musicgen: cannot write %s\n", path.string().c_str());
         return 1;
     }
-    std::printf("kv_musicgen: %s (%.0f s)\n", path.string().c_str(), LENGTH);
+    std::printf("kv_musicgen: %s (%g s)\n", path.string().c_str(), dLength);
     return 0;
 }

@@ -59,6 +59,7 @@ namespace Korvane
         m_ullDeviceFrames = 0;
         m_bAnchored = false;
         m_ullLastPlayed = 0;
+        m_ullDroppedUpTo = 0;
         m_bStop = false;
         m_Thread = std::thread([this] { Run(); });
         return true;
@@ -123,8 +124,31 @@ namespace Korvane
         return ullPlayed;
     }
 
+    void CWaveOutAudioOutput::DropQueued(uint64_t ullRendered)
+    {
+        std::lock_guard<std::mutex> lock(m_DeviceMutex);
+        if (!m_hWaveOut)
+            return;
+        waveOutReset(m_hWaveOut);
+        // The device counts on from wherever the reset left its counter; everything
+        // rendered so far counts as played.
+        MMTIME time = {};
+        time.wType = TIME_SAMPLES;
+        if (waveOutGetPosition(m_hWaveOut, &time, sizeof(time)) == MMSYSERR_NOERROR)
+            m_dwLastDeviceSamples = time.wType == TIME_BYTES ? time.u.cb / 4 : time.u.sample;
+        if (ullRendered > m_ullDeviceFrames)
+            m_ullDeviceFrames = ullRendered;
+        if (ullRendered > m_ullDroppedUpTo)
+            m_ullDroppedUpTo = ullRendered;
+        if (m_bAnchored)
+            m_Anchor = std::chrono::steady_clock::now() -
+                       std::chrono::nanoseconds(static_cast<long long>(static_cast<long double>(m_ullDeviceFrames) * 1e9L / m_uiRate));
+    }
+
     void CWaveOutAudioOutput::Run()
     {
+        // A refill that comes late is heard as a gap: this thread goes before the frame's work.
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
         uint32_t uiNext = 0;
         while (!m_bStop)
         {
@@ -143,10 +167,17 @@ namespace Korvane
                 }
                 m_pRenderer->Render(m_Blocks[uiNext].data(), BLOCK_FRAMES);
                 std::lock_guard<std::mutex> lock(m_DeviceMutex);
-                header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
-                // The frames count as written even if the device refuses them, so the
-                // renderer's frame counter and this one stay in step.
-                m_bSubmitted[uiNext] = waveOutWrite(m_hWaveOut, &header, sizeof(WAVEHDR)) == MMSYSERR_NOERROR;
+                // The frames count as written even if the device refuses them or a drop
+                // made them stale, so the renderer's frame counter and this one stay in step.
+                if (m_ullWritten + BLOCK_FRAMES <= m_ullDroppedUpTo)
+                {
+                    m_bSubmitted[uiNext] = false;
+                }
+                else
+                {
+                    header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+                    m_bSubmitted[uiNext] = waveOutWrite(m_hWaveOut, &header, sizeof(WAVEHDR)) == MMSYSERR_NOERROR;
+                }
                 m_ullWritten += BLOCK_FRAMES;
                 if (!m_bAnchored)
                 {

@@ -22,7 +22,7 @@ namespace Korvane
     {
     public:
         static constexpr uint32_t BLOCK_FRAMES = 1024;
-        static constexpr uint32_t BLOCK_COUNT = 4;
+        static constexpr uint32_t BLOCK_COUNT = 8;
 
         explicit CWaveOutAudioOutput(UINT uiDeviceId);
         ~CWaveOutAudioOutput() override;
@@ -30,6 +30,9 @@ namespace Korvane
         bool Open(uint32_t uiRate, IAudioRenderer* pRenderer) override;
         void Close() override;
         uint64_t GetPlayedFrames() override;
+        // Resets the device (it hands every block back) and skips a block rendered before
+        // the drop that has not been written yet.
+        void DropQueued(uint64_t ullRendered) override;
 
     private:
         void Run();
@@ -54,5 +57,6 @@ namespace Korvane
         bool m_bAnchored = false;
         std::chrono::steady_clock::time_point m_Anchor;
         uint64_t m_ullLastPlayed = 0;
+        uint64_t m_ullDroppedUpTo = 0; // frames before this one are never written
     };
 }

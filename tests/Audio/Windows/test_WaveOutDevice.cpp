@@ -206,6 +206,26 @@ TEST(WaveOutDeviceTest, PackagedToneGoesOutInRealTime)
     }
 }
 
+// A seek on a playing stream drops the device's queue (four blocks, about 85 ms): the
+// position reads the new place at once and moves on from it in real time.
+TEST(WaveOutDeviceTest, SeekWhilePlayingMovesOnFromTheNewPlaceAtOnce)
+{
+    if (waveOutGetNumDevs() == 0)
+        GTEST_SKIP() << "no sound device in this run";
+    InitAudio();
+    ASSERT_TRUE(IsAudioReady());
+    const std::vector<uint8_t> wave = ToneWave(48000, 2, 12.0, 440.0);
+    const uint32_t h = BASS_StreamCreateFile(1, wave.data(), 0, wave.size(), BASS_STREAM_PRESCAN);
+    ASSERT_NE(h, 0u);
+    const SSeekContinuity seek = MeasureSeekContinuity(h, 10.0, 0.2);
+    EXPECT_GE(seek.m_dAtOnce, 10.0);
+    EXPECT_LT(seek.m_dAtOnce, 10.005);
+    EXPECT_GT(seek.m_dLag, -0.005);
+    EXPECT_LT(seek.m_dLag, 0.04);
+    BASS_StreamFree(h);
+    ShutdownAudio();
+}
+
 // The sample production's package carries the generated music under its SOUND script.
 TEST(SamplePackageMusicTest, MusicIsInThePackageAndPlays)
 {
