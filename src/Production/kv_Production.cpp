@@ -9,6 +9,7 @@
 #include "Production/kv_QuelloryRuntime.h"
 #include "Scene/kv_Object3DReader.h"
 #include "Sequencer/kv_SequenceReader.h"
+#include "Sequencer/kv_SequenceTree.h"
 
 namespace Korvane
 {
@@ -68,6 +69,7 @@ namespace Korvane
         RegisterSoundReader();
         RegisterTextureReaders();
         RegisterSequenceReader();
+        RegisterSequenceTreeReader();
         RegisterGeometryTreeReader();
         RegisterGeometryReader();
         RegisterEffectReaders();
