@@ -249,11 +249,17 @@ namespace
                  EXPECT_EQ(time.Evaluate(), 3.0f);
              }},
         };
+        // One engine for every row (it is slow to make on a real device); each
+        // row starts from a black scene and an untouched sound.
+        SCallFixture fixture;
+        ASSERT_TRUE(EngineExists());
         for (const SCallRow& row : rows)
         {
             SCOPED_TRACE(row.m_szWhat);
-            SCallFixture fixture;
-            ASSERT_TRUE(EngineExists());
+            fixture.Scene().SetBackgroundColor(0u);
+            fixture.m_Sound.m_dPosition = 0.0;
+            fixture.m_Sound.m_bPlaying = false;
+            fixture.m_Sound.m_Log.clear();
             row.m_Run(fixture);
         }
     }
