@@ -3,6 +3,8 @@
 
 #include "Application/kv_ApplicationSettings.h"
 #include "Application/kv_EngineContext.h"
+#include "Application/kv_SkeletonDiagnosticTool.h"
+#include "Application/kv_TransformDiagnosticTool.h"
 #include "Application/kv_TimeSourceQpc.h"
 #include "Assets/kv_Geometry.h"
 #include "Assets/kv_GeometryBuilders.h"
@@ -152,9 +154,16 @@ bool CEngine::InitGraphics(const SApplicationSettings& settings)
         SetLastMessage("%s", "Can't create the graphics device and its swap chain");
         return false;
     }
-    CreateDefaultRenderResources();
+    InitEngineResources();
     m_RenderOutput.Initialize(settings, m_Settings.m_uiRenderCanvasWidth, m_Settings.m_uiRenderCanvasHeight);
     return true;
+}
+
+void CEngine::InitEngineResources()
+{
+    CreateDefaultRenderResources();
+    GetTransformDiagnosticTool().Initialize();
+    GetSkeletonDiagnosticTool().Initialize();
 }
 
 void CEngine::CreateDefaultRenderResources()

@@ -92,6 +92,8 @@ private:
     // presets, made through the device into the registry, then the built-in
     // quads, uploaded.
     void CreateDefaultRenderResources();
+    // The default render resources, then the diagnostic tools (which stay off).
+    void InitEngineResources();
     // Everything the registry holds and the built-in quads; the device itself
     // (with the quads' GPU buffers) goes afterwards.
     void ReleaseBuiltIns();

@@ -10,7 +10,10 @@
 #include "Core/kv_Path.h"
 #include "Core/kv_String.h"
 #include "Scene/kv_EngineNode.h"
+#include "Scene/kv_EventMethods.h"
 #include "Scene/kv_Scene.h"
+
+#include <memory>
 
 namespace Korvane
 {
@@ -21,6 +24,7 @@ namespace Korvane
         constexpr const char* OBJECT3D_KEY = "object3D";
         constexpr const char* OBJECTS3D_FOLDER = "Objects3D\\";
         constexpr const char* SCRIPT_EXTENSION = ".script";
+        constexpr const char* FUNCTION_CATEGORY = "function";
 
         enum EInterpreterStep
         {
@@ -99,11 +103,19 @@ namespace Korvane
             }
         }
 
-        void RunMaterialTreeStep(CEngineNode* pNode)
+        void RunMaterialTreeStep(const CEntity& entity, CEngineNode* pNode)
         {
             // The functions, envelopes and values of a material tree make nothing
-            // that is kept; what remains is linking the events of a scene. The
-            // opus has no events to link.
+            // that is kept: each function's method is built (without a manager to
+            // look names up in) and goes again at once, as nothing files it.
+            for (uint32_t i = 0; i < entity.GetChildEntityCount(); ++i)
+            {
+                const CEntity* pChild = entity.GetChildEntityAt(i);
+                if (pChild != nullptr && EqualsNoCase(pChild->GetCategoryRef(), FUNCTION_CATEGORY))
+                    std::unique_ptr<CMethod> pUnfiled(ReadMethod(*pChild, nullptr));
+            }
+            // What remains is linking the events of a scene. The opus has no
+            // events to link.
             if (CScene* pScene = dynamic_cast<CScene*>(pNode))
                 pScene->LinkEvents();
         }
@@ -122,7 +134,7 @@ namespace Korvane
                     RunObjectsStep(script, *pEntity, pNode, pPakReader);
                     break;
                 case STEP_MATERIAL_TREE:
-                    RunMaterialTreeStep(pNode);
+                    RunMaterialTreeStep(*pEntity, pNode);
                     break;
                 case STEP_READER:
                 {

@@ -10,6 +10,7 @@
 #include "Production/kv_QuelloryRuntime.h"
 #include "Scene/kv_Object3DReader.h"
 #include "Sequencer/kv_SequenceReader.h"
+#include "Sequencer/kv_SequenceTree.h"
 
 namespace Korvane
 {
@@ -70,6 +71,7 @@ namespace Korvane
         RegisterTextureReaders();
         RegisterTextureTreeReader();
         RegisterSequenceReader();
+        RegisterSequenceTreeReader();
         RegisterGeometryTreeReader();
         RegisterGeometryReader();
         RegisterEffectReaders();

@@ -7,6 +7,7 @@
 #include "Graphics/kv_TransformStack.h"
 #include "Scene/kv_Object3D.h"
 #include "Scene/kv_EventLinkable.h"
+#include "Scene/kv_EventsGraph.h"
 #include "Scene/kv_Span.h"
 #include "Scene/kv_Spannable.h"
 #include "Scene/kv_Trigger.h"
@@ -31,10 +32,13 @@ namespace Korvane
     CScene::CScene() : CEngineNode(NODE_KIND_SCENE)
     {
         m_pTransformStack = GetGraphicsFactory(FACTORY_MODE_DEFAULT)->CreateTransformStack(this);
+        m_pEventsGraph = new CSceneEventsGraph();
     }
 
     CScene::~CScene()
     {
+        delete m_pEventsGraph;
+        m_pEventsGraph = nullptr;
         delete m_pTransformStack;
         m_pTransformStack = nullptr;
         m_AnimSets.DeleteAll();

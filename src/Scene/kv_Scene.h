@@ -10,6 +10,7 @@
 namespace Korvane
 {
     class CAsset;
+    class CSceneEventsGraph;
     class CSequenceState;
     class CTransformStack;
     struct SContentDesc;
@@ -50,6 +51,9 @@ namespace Korvane
         // Deletes the scene's methods and variables.
         void ReleaseProgramElements();
 
+        // The graph of the scene's events; made with the scene, deleted first.
+        CSceneEventsGraph* GetEventsGraph() const { return m_pEventsGraph; }
+
         void BeginSequence(CSequenceState* pState);
         void EndSequence();
         bool IsSequencePlaying() const { return m_iSequenceCounter == 1; }
@@ -79,6 +83,7 @@ namespace Korvane
         CArrayPtr<CAsset> m_Palettes;       // owned
         CArrayPtr<CAsset> m_Skeletons;      // owned
         CColor m_Background;
+        CSceneEventsGraph* m_pEventsGraph = nullptr; // owned
         int m_iSequenceCounter = 0;
         CSequenceState* m_pSequenceState = nullptr;
         CArrayPtr<CAsset> m_PendingMethods; // of the events section being read; not owned

@@ -1,6 +1,8 @@
 #include "Application/kv_ApplicationSettings.h"
 #include "Application/kv_Engine.h"
 #include "Application/kv_EngineContext.h"
+#include "Application/kv_SkeletonDiagnosticTool.h"
+#include "Application/kv_TransformDiagnosticTool.h"
 #include "Application/kv_TimeSource.h"
 #include "Application/kv_TimeSourceQpc.h"
 #include "Graphics/kv_GraphicsBackend.h"
@@ -206,3 +208,17 @@ TEST(Engine, WithoutContentTheDefaultSettingsAndTheCounterOnBothKeys)
 }
 
 } // namespace
+
+// The engine's start-up initialises both diagnostic tools once the device
+// exists, and turns none of their drawing on.
+TEST(Engine, StartUpInitialisesTheDiagnosticToolsAndLeavesThemOff)
+{
+    alignas(8) static const unsigned char staleAxes[8] = {};
+    GetTransformDiagnosticTool().SetAxes(reinterpret_cast<const CGeometry*>(staleAxes));
+    ASSERT_TRUE(CreateEngine(nullptr, SApplicationSettings()));
+    EXPECT_EQ(GetTransformDiagnosticTool().GetAxes(), nullptr);
+    EXPECT_FALSE(GetTransformDiagnosticTool().IsEnabled());
+    EXPECT_FALSE(GetSkeletonDiagnosticTool().IsEnabled());
+    EXPECT_FALSE(IsSkeletonDiagnosticsOn());
+    DestroyEngine();
+}

@@ -4,6 +4,7 @@
 #include "Content/kv_PakReader.h"
 #include "Scene/kv_EngineNode.h"
 #include "Scene/kv_EventLinkable.h"
+#include "Scene/kv_EventsGraph.h"
 #include "Scene/kv_Scene.h"
 #include "Scene/kv_Triggerable.h"
 #include "support/kv_AssetLoadingSupport.h"
@@ -116,6 +117,26 @@ TEST_F(AssetScriptPackage, AMaterialTreeLinksTheEventsOfAScene)
     EXPECT_EQ(pMethod->m_iLinks, 1);
     EXPECT_EQ(scene.GetPendingMethods().GetCount(), 0u);
     EXPECT_EQ(scene.GetMethods().GetCount(), 1u);
+    scene.Release();
+    m_pNode = &m_Opus;
+}
+
+// Every function of a material tree builds its method, and none outlives the
+// step: nothing is filed, and nothing is left behind (the leak checker of the
+// sanitised build reports any method that is not freed).
+TEST_F(AssetScriptPackage, AMaterialTreesFunctionsLeaveNothingBehind)
+{
+    CScene scene;
+    m_pNode = &scene;
+    std::string strFunctions;
+    for (const char* szFunction : {"SetBackgroundImage", "SetBackgroundColor", "PlaySound", "StopSound", "PlayAnimation",
+                                   "StopAnimation", "GetGlobalTime", "GetEnvelopeValue", "Unknown"})
+        strFunctions += std::string("function F\n{\nFUNCTION = ") + szFunction + "\nANIMATION = A\nENVELOPE = E\n}\n";
+    Run({{"Key", Entity("material_tree", "M", "FLOAT V\n{\nVALUE = 1\n}\n" + strFunctions)}}, "Key");
+    EXPECT_EQ(scene.GetMethods().GetCount(), 0u);
+    EXPECT_EQ(scene.GetPendingMethods().GetCount(), 0u);
+    EXPECT_EQ(scene.GetVariables().GetCount(), 0u);
+    EXPECT_EQ(scene.GetEventsGraph()->GetMethods().GetCount(), 0u);
     scene.Release();
     m_pNode = &m_Opus;
 }

@@ -81,12 +81,25 @@ TEST(DumpWriter, FirstWriteTruncatesLaterWritesAppend)
 {
     CTempPath file("dump_trunc");
     file.Write("stale content\n");
-    {
-        CDumpWriter writer(file.String());
-        writer.PrintLine("one");
-        writer.PrintLine("two");
-    }
-    EXPECT_EQ(file.ReadText(), "one\ntwo\n");
+    CDumpWriter writer(file.String());
+    writer.PrintLine("one");
+    EXPECT_EQ(file.ReadText(), "one\n");
+    // Each write opens the file anew and appends to whatever it holds by then.
+    file.Write(file.ReadText() + "between\n");
+    writer.PrintLine("two");
+    EXPECT_EQ(file.ReadText(), "one\nbetween\ntwo\n");
+}
+
+TEST(DumpWriter, PrintThenPrintLineMakeOneLineIndentedOnce)
+{
+    CTempPath file("dump_oneline");
+    CDumpWriter writer(file.String());
+    writer.Indent(1);
+    writer.Print("%s", "left");
+    writer.Print("%d", 2);
+    writer.PrintLine(" right");
+    writer.PrintLine("next");
+    EXPECT_EQ(file.ReadText(), "\tleft2 right\n\tnext\n");
 }
 
 TEST(DumpWriter, DisabledWriterCreatesNoFile)
