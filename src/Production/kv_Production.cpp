@@ -1,5 +1,6 @@
 #include "Production/kv_Production.h"
 
+#include "Animation/kv_AnimationReader.h"
 #include "Assets/kv_EffectReader.h"
 #include "Assets/kv_GeometryReader.h"
 #include "Assets/kv_GeometryTree.h"
@@ -68,6 +69,7 @@ namespace Korvane
         RegisterSoundReader();
         RegisterTextureReaders();
         RegisterSequenceReader();
+        RegisterAnimationReaders();
         RegisterGeometryTreeReader();
         RegisterGeometryReader();
         RegisterEffectReaders();
