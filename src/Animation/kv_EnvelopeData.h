@@ -19,6 +19,32 @@ namespace Korvane
         float m_fValue = 0.0f;
     };
 
+    // Hermite and Bezier1 keys.
+    struct SKeyDataTangents : SKeyData
+    {
+        explicit SKeyDataTangents(int iType) : SKeyData(iType, 0.0, 0.0f) {}
+
+        float m_fIncomingTangent = 0.0f;
+        float m_fOutgoingTangent = 0.0f;
+    };
+
+    struct SKeyDataBezier2 : SKeyDataTangents
+    {
+        SKeyDataBezier2() : SKeyDataTangents(3) {}
+
+        float m_fWeightIn = 0.0f;
+        float m_fWeightOut = 0.0f;
+    };
+
+    struct SKeyDataTCB : SKeyData
+    {
+        SKeyDataTCB() : SKeyData(1, 0.0, 0.0f) {}
+
+        float m_fTension = 0.0f;
+        float m_fContinuity = 0.0f;
+        float m_fBias = 0.0f;
+    };
+
     // Description of an envelope: its behaviours and its keys (owned).
     struct SEnvelopeData
     {

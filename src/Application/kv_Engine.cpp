@@ -8,6 +8,7 @@
 #include "Application/kv_TimeSourceQpc.h"
 #include "Assets/kv_Geometry.h"
 #include "Assets/kv_GeometryBuilders.h"
+#include "Animation/kv_AssetsFactoryAnimations.h"
 #include "Audio/kv_Audio.h"
 #include "Audio/kv_TimeSourceBass.h"
 #include "Content/kv_Content.h"
@@ -144,7 +145,7 @@ CObject3D* CEngine::CreateObject3D(const SObject3DData* description, CActorsMana
 
 bool CEngine::InitGraphics(const SApplicationSettings& settings)
 {
-    // The animation assets factory comes first once animations exist.
+    CreateAssetsFactoryAnimations();
     InitAudio();
     InitializeGraphicsBackend();
     // Without a device or swap chain there is nothing to show: start-up ends.
@@ -212,6 +213,7 @@ void CEngine::ReleaseGraphics()
         m_bOwnsGraphicsDevice = false;
     }
     ShutdownAudio();
+    DestroyAssetsFactoryAnimations();
 }
 
 void CEngine::Update()

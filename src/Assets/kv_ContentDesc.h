@@ -8,6 +8,9 @@
 #include "Assets/kv_MaterialDesc.h"
 #include "Assets/kv_Texture2DDesc.h"
 #include "Core/kv_ArrayPtr.h"
+#include "Scene/kv_VariableDriverData.h"
+
+#include <memory>
 
 namespace Korvane
 {
@@ -33,6 +36,8 @@ namespace Korvane
         std::string m_strProperty;
         int32_t m_iChannel = 0;
         float m_fWeight = 0.0f;
+        // One per driver the binding reads; null for a Type the reader does not know.
+        std::vector<std::unique_ptr<SVariableDriverData>> m_Drivers;
         // The time its envelope drivers cover.
         SDescRange m_TimeRange;
     };

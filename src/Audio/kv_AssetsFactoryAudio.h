@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Assets/kv_AssetsFactory.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,14 +12,11 @@ namespace Korvane
 
     // Makes sounds. None of the operations starts playback; each returns a new sound
     // (silent when its data cannot be played), or null when memory cannot be had.
-    class CAssetsFactoryAudio
+    class CAssetsFactoryAudio : public CAssetsFactory
     {
     public:
         CAssetsFactoryAudio() = default;
-        virtual ~CAssetsFactoryAudio() = default;
-
-        CAssetsFactoryAudio(const CAssetsFactoryAudio&) = delete;
-        CAssetsFactoryAudio& operator=(const CAssetsFactoryAudio&) = delete;
+        ~CAssetsFactoryAudio() override = default;
 
         // The bytes move into the sound, which plays from them.
         virtual CSound* CreateSoundFromBytes(std::vector<uint8_t>&& bytes) = 0;

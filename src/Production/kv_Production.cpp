@@ -1,5 +1,6 @@
 #include "Production/kv_Production.h"
 
+#include "Animation/kv_AnimationReader.h"
 #include "Assets/kv_EffectReader.h"
 #include "Assets/kv_GeometryReader.h"
 #include "Assets/kv_GeometryTree.h"
@@ -72,6 +73,7 @@ namespace Korvane
         RegisterTextureTreeReader();
         RegisterSequenceReader();
         RegisterSequenceTreeReader();
+        RegisterAnimationReaders();
         RegisterGeometryTreeReader();
         RegisterGeometryReader();
         RegisterEffectReaders();

@@ -2,9 +2,12 @@
 
 #include "Core/kv_Named.h"
 
+#include <string>
+
 namespace Korvane
 {
     class CObject3D;
+    class IVariable;
 
     // The type code every component class hands to CComponent; containers and
     // factories tell components apart by it.
@@ -43,6 +46,9 @@ namespace Korvane
         virtual bool IsListed() const { return false; }
         virtual void OnRender() {}
         virtual void OnUpdate() {}
+        // The component's own value of that name an animation may drive (an
+        // orbit motion's "Angle"), or null.
+        virtual IVariable* FindAnimatedVariable(const std::string& /*strName*/) { return nullptr; }
 
         int GetType() const { return m_iType; }
         bool IsEnabled() const { return m_bEnabled; }

@@ -49,6 +49,8 @@ namespace Korvane
         void SetDuration(double dDuration);
         double GetDuration() const { return m_dDuration; }
         bool IsActive() const { return m_bActive; }
+        // Marks the span without calling its hooks (an animation's playback does).
+        void SetActive(bool bActive) { m_bActive = bActive; }
 
         // The spannable is referenced, not owned; this span becomes its owner span.
         void AddSpannable(CSpannable* pSpannable);

@@ -1,5 +1,7 @@
 #include "Sequencer/kv_SequenceContent.h"
 
+#include "Animation/kv_AnimationPlaybackState.h"
+
 namespace Korvane
 {
     int SequenceContentCategory(int iKind)
@@ -24,33 +26,46 @@ namespace Korvane
         delete m_pData;
     }
 
+    // The animatable part: the bound playback state follows the content.
     void CSequenceContent::Start(double dLocalTime)
     {
         PlayFrom(dLocalTime);
+        if (m_pPlaybackState != nullptr)
+            m_pPlaybackState->Restart();
     }
 
     void CSequenceContent::Stop()
     {
         CPlayable::Stop();
+        if (m_pPlaybackState != nullptr)
+            m_pPlaybackState->Stop();
     }
 
     void CSequenceContent::Pause()
     {
         CPlayable::Pause();
+        if (m_pPlaybackState != nullptr)
+            m_pPlaybackState->Pause();
     }
 
     void CSequenceContent::Resume()
     {
         CPlayable::Play();
+        if (m_pPlaybackState != nullptr)
+            m_pPlaybackState->Resume();
     }
 
-    void CSequenceContent::Update(double /*dLocalTime*/, double /*dDelta*/, float fProgress)
+    void CSequenceContent::Update(double dLocalTime, double /*dDelta*/, float fProgress)
     {
         UpdateParameters(fProgress);
+        if (m_pPlaybackState != nullptr)
+            m_pPlaybackState->Evaluate(dLocalTime);
     }
 
     void CSequenceContent::Prepare(SSequenceBlockState& /*blockState*/)
     {
+        if (m_pPlaybackState != nullptr)
+            m_pPlaybackState->ApplyToObjects();
     }
 
     void CSequenceContent::Render(CRenderOutput* /*pOutput*/, SSequenceTrackState& /*trackState*/)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Animation/kv_Animatable.h"
 #include "Core/kv_Named.h"
 #include "Scene/kv_Playable.h"
 #include "Scene/kv_Spannable.h"
@@ -56,8 +57,10 @@ namespace Korvane
 
     // What a sequence block plays. The block calls the playback operations as
     // the time enters, crosses and leaves it; the sequence state calls Prepare
-    // and Render for each active block every frame.
-    class CSequenceContent : public CNamed, public CSpannable, public CPlayable
+    // and Render for each active block every frame. A bound animation playback
+    // state follows the content: it restarts on Start, is evaluated at the
+    // block's local time in Update and applied to its objects in Prepare.
+    class CSequenceContent : public CNamed, public CSpannable, public CAnimatable, public CPlayable
     {
     public:
         // Deletes the record.
@@ -78,7 +81,7 @@ namespace Korvane
         virtual SSequenceContentData* GetData() const { return m_pData; }
         virtual void UpdateParameters(float fProgress) = 0;
         // The variable an animation binding may drive, or null.
-        virtual IVariable* FindAnimatedValue(const std::string& strName);
+        IVariable* FindAnimatedValue(const std::string& strName) override;
         // Only the blend contents have a blend mode.
         virtual int GetBlendMode() const { return SEQUENCE_BLEND_NONE; }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "Animation/kv_AnimationPlaybackState.h"
 #include "Assets/kv_AssetReaders.h"
 #include "Assets/kv_ContentDesc.h"
 #include "Assets/kv_ScriptDocument.h"
@@ -33,6 +34,7 @@ namespace Korvane
         constexpr const char* SECTION_CATEGORY = "SECTION";
         constexpr const char* TRACKS_CATEGORY = "TRACKS";
         constexpr const char* CONTENT_CATEGORY = "CONTENT";
+        constexpr const char* ANIMATION_CATEGORY = "ANIMATION";
         constexpr const char* SCRIPT_EXTENSION = ".script";
 
         // Key 2 needs both the audio layer and a playable sound; without them
@@ -210,6 +212,23 @@ namespace Korvane
         block.SetDuration(entity.GetPropertyValueAsDouble("DURATION"));
     }
 
+    void ReadBlockAnimation(const CEntity& contentEntity, CSequenceContent& content, CEngineNode* pNode)
+    {
+        if (pNode == nullptr)
+            return;
+        for (uint32_t i = 0; i < contentEntity.GetChildEntityCount(); ++i)
+        {
+            const CEntity* pChild = contentEntity.GetChildEntityAt(i);
+            if (pChild == nullptr || !EqualsNoCase(pChild->GetCategoryRef(), ANIMATION_CATEGORY))
+                continue;
+            CAnimationPlaybackState* pState = dynamic_cast<CAnimationPlaybackState*>(
+                pNode->FindAnimationPlaybackState(pChild->GetPropertyValueAsString("PLAYBACK")));
+            if (pState != nullptr)
+                content.SetPlaybackState(pState);
+            return;
+        }
+    }
+
     CSequenceBlock* ReadSequenceBlock(const CEntity& entity, SSequenceBlockData& entry, CEngineNode* pNode)
     {
         CSequenceBlock* pBlock = new CSequenceBlock();
@@ -226,6 +245,7 @@ namespace Korvane
             read.m_pNode = pNode;
             read.m_pAssetsManager = pNode;
             pContent = MakeSequenceContent(read);
+            ReadBlockAnimation(*pContentEntity, *pContent, pNode);
         }
         else
         {

@@ -11,6 +11,7 @@ namespace Korvane
     class CScript;
     class CSequence;
     class CSequenceBlock;
+    class CSequenceContent;
     class CSequenceTrack;
     struct SAssetReadContext;
     struct SContentDesc;
@@ -40,6 +41,10 @@ namespace Korvane
     // or its TYPE makes none. The entry receives the content's record.
     CSequenceBlock* ReadSequenceBlock(const CEntity& entity, SSequenceBlockData& entry, CEngineNode* pNode);
     void ReadBlockTiming(const CEntity& entity, CSequenceBlock& block);
+    // Binds the playback state named by the PLAYBACK of the CONTENT's first
+    // ANIMATION child to the content, replacing what its factory bound. A
+    // name that finds no state leaves the content as it was.
+    void ReadBlockAnimation(const CEntity& contentEntity, CSequenceContent& content, CEngineNode* pNode);
 
     // The "SEQUENCE" slot of the asset readers.
     CNamed* ReadSequenceAsset(const SAssetReadContext& context);

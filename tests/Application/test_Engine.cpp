@@ -1,3 +1,4 @@
+#include "Animation/kv_AssetsFactoryAnimations.h"
 #include "Application/kv_ApplicationSettings.h"
 #include "Application/kv_Engine.h"
 #include "Application/kv_EngineContext.h"
@@ -201,8 +202,11 @@ TEST(Engine, WithoutContentTheDefaultSettingsAndTheCounterOnBothKeys)
 
     EXPECT_EQ(GetBuiltInResources().GetSpriteTechnique(), nullptr);
     EXPECT_EQ(GetBuiltInResources().GetBillboardInstancedTechnique(), nullptr);
+    EXPECT_NE(GetAssetsFactoryAnimations(), nullptr);
     DestroyEngine();
     EXPECT_EQ(GetEngine(), nullptr);
+    // So does the animation assets factory.
+    EXPECT_EQ(GetAssetsFactoryAnimations(), nullptr);
     // The device goes with the engine.
     EXPECT_EQ(GetGraphicsDevice(), nullptr);
 }

@@ -1,3 +1,4 @@
+#include "Animation/kv_AnimationPlaybackState.h"
 #include "Application/kv_Application.h"
 #include "Application/kv_EngineContext.h"
 #include "Content/kv_Content.h"
@@ -5,6 +6,12 @@
 #include "Graphics/Dx11/kv_Dx11TestSupport.h"
 #include "Scene/kv_Object3D.h"
 #include "Scene/kv_Scene.h"
+#include "Scene/kv_Transform.h"
+#include "Sequencer/kv_Sequence.h"
+#include "Sequencer/kv_SequenceBlock.h"
+#include "Sequencer/kv_SequenceContent.h"
+#include "Sequencer/kv_SequenceTrack.h"
+#include "Sequencer/kv_SequenceTrackState.h"
 #include "Sequencer/kv_Opus.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +79,29 @@ TEST(SamplePackage, SceneHoldsItsObjectsAndTheContextFindsCameraAndLight)
     EXPECT_EQ(application.GetOpusContext().GetMainLight(), scene->FindByName("MAIN_LIGHT"));
     EXPECT_NE(application.GetOpusContext().GetCamera(), nullptr);
     EXPECT_NE(application.GetOpusContext().GetMainLight(), nullptr);
+
+    // The scene block of the show's body plays the Flight animation: half-way
+    // through, the observer has risen and closed in.
+    const CSequence* sequence = dynamic_cast<const CSequence*>(scene->FindSequence("Main"));
+    ASSERT_NE(sequence, nullptr);
+    CSequenceContent* content = nullptr;
+    for (const CSequenceTrack* track : sequence->GetTracks())
+        for (CSequenceBlock* block : track->GetBlocks())
+            if (block->GetName() == "Flight")
+                content = block->GetContent();
+    ASSERT_NE(content, nullptr);
+    CAnimationPlaybackState* state = content->GetPlaybackState();
+    ASSERT_NE(state, nullptr);
+    content->Start(0.0);
+    content->Update(8.0, 0.016, 0.5f);
+    SSequenceBlockState blockState;
+    content->Prepare(blockState);
+    state->ApplyToObjects();
+    const CObject3D* observer = scene->FindByName("Observer");
+    ASSERT_NE(observer, nullptr);
+    EXPECT_NEAR(observer->GetLocalTransform()->GetPositionY(), 15.0f, 1e-4f);
+    EXPECT_NEAR(observer->GetLocalTransform()->GetPositionZ(), -45.0f, 1e-4f);
+    content->Stop();
     application.Shutdown();
 }
 
