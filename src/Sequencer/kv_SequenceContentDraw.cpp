@@ -3,6 +3,7 @@
 #include "Assets/kv_Geometry.h"
 #include "Graphics/kv_RenderOutput.h"
 #include "Graphics/kv_TechniqueState.h"
+#include "Graphics/kv_TechniqueStateRuntime.h"
 #include "Sequencer/kv_SequenceTrackState.h"
 
 namespace Korvane
@@ -16,13 +17,13 @@ namespace Korvane
     {
         if (!CanRunContentTechniqueState(pState))
             return;
-        static_cast<void>(blockState);
+        SetTechniqueStateBlockAdvance(*pState, blockState);
     }
 
     bool DrawContentTechniqueState(CTechniqueState* pState, CGeometry* pGeometry, CRenderOutput* pOutput)
     {
         if (!CanRunContentTechniqueState(pState) || pGeometry == nullptr || pOutput == nullptr)
             return false;
-        return false;
+        return DrawTechniqueState(*pState, *pGeometry, *pOutput) != 0;
     }
 }

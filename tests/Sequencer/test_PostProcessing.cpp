@@ -359,3 +359,24 @@ TEST(MotionBlurContent, WithoutStateOrKeysItWritesNothing)
     EXPECT_EQ(dynamic_cast<CSequenceContentMotionBlur*>(pOdd.get())->GetTrailOpacityVariable(), nullptr);
     pOdd->Update(0.0, 0.016, 0.5f);
 }
+
+// FADE has no parameter: its progress reaches the shader only through the
+// BlockAdvance variables, which the prepare step writes.
+TEST(EffectContent, PrepareWritesTheBlockProgressIntoBlockAdvance)
+{
+    CEffectStates states;
+    states.AddAllEffects();
+    for (const char* szDir : {"IN", "OUT"})
+    {
+        SCOPED_TRACE(szDir);
+        const std::unique_ptr<CEntity> content = Content("FADE", {{"DIR", szDir}});
+        std::unique_ptr<CSequenceContentEffect> pContent(MakeEffectContent(*FindPostProcessingEffect("FADE"), *content, "Effect", &states.GetManager()));
+        ASSERT_NE(pContent->GetTechniqueState(), nullptr);
+        SSequenceBlockState block;
+        block.m_dProgress = 0.25;
+        pContent->Update(1.0, 0.016, 0.25f);
+        EXPECT_EQ(DescribeValues(*pContent->GetTechniqueState()), "Progress=0");
+        pContent->Prepare(block);
+        EXPECT_EQ(DescribeValues(*pContent->GetTechniqueState()), "Progress=0.25");
+    }
+}
