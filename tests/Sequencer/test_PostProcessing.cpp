@@ -222,7 +222,9 @@ TEST(EffectContent, AnimatedValuesAreTheBoundVariables)
             MakeEffectContent(*FindPostProcessingEffect(row.m_szType), *content, "Effect", &states.GetManager()));
         IVariable* pExpected = row.m_iField < 0 ? nullptr : pContent->GetBoundVariable(static_cast<uint32_t>(row.m_iField));
         if (row.m_iField >= 0)
+        {
             ASSERT_NE(pExpected, nullptr);
+        }
         EXPECT_EQ(pContent->FindAnimatedValue(row.m_szName), pExpected);
     }
 }

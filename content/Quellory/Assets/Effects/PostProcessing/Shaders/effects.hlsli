@@ -27,12 +27,22 @@ struct PS_INPUT
         out = kv_y * (1.0 + kv_y2 * (-0.16666667 + kv_y2 * (0.0083333333 + kv_y2 * (-0.00019841270 +                 \
                                      kv_y2 * (0.0000027557319 - kv_y2 * 0.000000025052108)))));                      \
     }
-#define KV_COS(out, x) KV_SIN(out, (x) + 1.5707963)
+// out := cos(x) = sin(x + pi / 2); written out, as this preprocessor does not
+// expand one function-like macro inside another.
+#define KV_COS(out, x)                                                                                               \
+    {                                                                                                                \
+        float kv_t = ((x) + 1.5707963) * 0.15915494;                                                                 \
+        float kv_y = (kv_t - floor(kv_t + 0.5)) * KV_TWO_PI;                                                         \
+        float kv_y2 = kv_y * kv_y;                                                                                   \
+        out = kv_y * (1.0 + kv_y2 * (-0.16666667 + kv_y2 * (0.0083333333 + kv_y2 * (-0.00019841270 +                 \
+                                     kv_y2 * (0.0000027557319 - kv_y2 * 0.000000025052108)))));                      \
+    }
 
 // out := a pseudo-random value in [0, 1) of a 2D point (no sine involved).
-#define KV_HASH(out, p)                                                                                              \
+#define KV_HASH(out, q)                                                                                              \
     {                                                                                                                \
-        float3 kv_p3 = KV_FRAC(float3((p).x, (p).y, (p).x) * 0.1031);                                                \
+        float2 kv_q = q;                                                                                             \
+        float3 kv_p3 = KV_FRAC(float3(kv_q.x, kv_q.y, kv_q.x) * 0.1031);                                             \
         kv_p3 += dot(kv_p3, kv_p3.yzx + 33.33);                                                                      \
         out = KV_FRAC((kv_p3.x + kv_p3.y) * kv_p3.z);                                                                \
     }
