@@ -85,6 +85,11 @@ namespace
         {"blank_past_the_device_limit", "width = 16385\nheight = 4\n", false, 0, false, {}, "16385x4"},
         {"cubemap_without_filename", "type = CUBEMAP\n", false, 0, false, {}, "no filename"},
         {"generator_painted_later", "GENERATOR = circle\nwidth = 64\nheight = 64\nfilename = wall.png\n", false, 0, false, {}, nullptr},
+        // A generator's size falls back to 99999 without width and height: no
+        // device texture is asked for (nothing of that size is allocated).
+        {"circle_generator_without_a_size", "GENERATOR = circle\n", false, 0, false, {}, nullptr},
+        {"boogie_circle_generator_without_a_size", "GENERATOR = boogie_circle\n", false, 0, false, {}, nullptr},
+        {"grid_mask_generator_without_a_size", "type = MASK\nGENERATOR = grid\n", false, 0, false, {}, nullptr},
         {"unknown_type", "type = VOLUME\nfilename = wall.png\n", false, 0, false, {}, nullptr},
     };
 
