@@ -44,18 +44,28 @@ namespace Korvane
         constexpr const char* DEFAULT_TECHNIQUE = "Opaque";
         constexpr const char* DEFAULT_ALPHA_MODE = "PerPixel";
 
-        // What the image quad's GPU vertices were last given, so that a frame
-        // that maps the same texture size again does not lock them.
-        struct SWrittenTexCoords
+        // Corner order of the quad's vertices: 0 left bottom, 1 right bottom, 3 right top, 2 left top.
+        void CornerCoords(const SImageTexCoords& coords, SFloat2 (&uv)[4])
         {
-            const CVertexBufferGPU* m_pVertices = nullptr;
-            SImageTexCoords m_Coords;
-        };
-        SWrittenTexCoords g_Written;
+            uv[0] = {coords.m_fLeft, coords.m_fBottom};
+            uv[1] = {coords.m_fRight, coords.m_fBottom};
+            uv[2] = {coords.m_fLeft, coords.m_fTop};
+            uv[3] = {coords.m_fRight, coords.m_fTop};
+        }
 
-        bool SameCoords(const SImageTexCoords& a, const SImageTexCoords& b)
+        // Whether the CPU copy (which mirrors what the GPU vertices were given)
+        // already holds the coordinates.
+        bool HoldsCoords(const CVertexBufferCPU* pVertices, const SFloat2 (&uv)[4])
         {
-            return a.m_fLeft == b.m_fLeft && a.m_fTop == b.m_fTop && a.m_fRight == b.m_fRight && a.m_fBottom == b.m_fBottom;
+            if (pVertices == nullptr || pVertices->GetVertexCount() < 4 || pVertices->GetManipulator() == nullptr)
+                return false;
+            for (uint32_t i = 0; i < 4; ++i)
+            {
+                const SFloat2 held = pVertices->GetManipulator()->GetUV(i);
+                if (held.x != uv[i].x || held.y != uv[i].y)
+                    return false;
+            }
+            return true;
         }
 
         CImageTextureResolver* FirstPixelResolver(CTechniqueState& state)
@@ -121,22 +131,26 @@ namespace Korvane
         CVertexBufferGPU* pVertices = quad.GetVertexBufferGPU();
         if (pVertices == nullptr || pVertices->GetVertexCount() < 4)
             return false;
-        if (g_Written.m_pVertices == pVertices && SameCoords(g_Written.m_Coords, coords))
+        SFloat2 uv[4];
+        CornerCoords(coords, uv);
+        CVertexBufferCPU* pCopy = quad.GetVertexBufferCPU();
+        if (HoldsCoords(pCopy, uv))
             return true;
         if (pVertices->Lock() == nullptr)
             return false;
         CVertexBufferManipulator* pManipulator = pVertices->GetManipulator();
         if (pManipulator != nullptr)
-        {
-            pManipulator->SetUVComponents(0, coords.m_fLeft, coords.m_fBottom);
-            pManipulator->SetUVComponents(1, coords.m_fRight, coords.m_fBottom);
-            pManipulator->SetUVComponents(3, coords.m_fRight, coords.m_fTop);
-            pManipulator->SetUVComponents(2, coords.m_fLeft, coords.m_fTop);
-        }
+            for (uint32_t i = 0; i < 4; ++i)
+                pManipulator->SetUVComponents(i, uv[i].x, uv[i].y);
         pVertices->Unlock();
-        g_Written.m_pVertices = pManipulator != nullptr ? pVertices : nullptr;
-        g_Written.m_Coords = coords;
-        return pManipulator != nullptr;
+        if (pManipulator == nullptr)
+            return false;
+        // The CPU copy follows, so that the next frame with the same texture
+        // size need not lock the vertices again.
+        if (pCopy != nullptr && pCopy->GetVertexCount() >= 4)
+            for (uint32_t i = 0; i < 4; ++i)
+                pCopy->SetUVComponents(i, uv[i].x, uv[i].y);
+        return true;
     }
 
     bool CSequenceContentImage::RenderImage(CTextureImage* pImage, CTechniqueState* pState, CRenderOutput* pOutput, CGeometry* pQuad,

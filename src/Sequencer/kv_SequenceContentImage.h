@@ -74,8 +74,8 @@ namespace Korvane
 
     // Writes the coordinates into the quad's GPU vertices (vertex 0 left
     // bottom, 1 right bottom, 3 right top, 2 left top); false when the
-    // vertices cannot be locked. Skips the lock when the quad already holds
-    // them.
+    // vertices cannot be locked. The quad's CPU copy is kept equal to them, and
+    // when it already holds them the GPU vertices are not locked at all.
     bool WriteImageQuadTexCoords(CGeometry& quad, const SImageTexCoords& coords);
 
     // The content-type table's IMAGE factory: the texture image NAME from the

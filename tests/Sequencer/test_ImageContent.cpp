@@ -234,6 +234,7 @@ TEST(ImageContent, QuadCornersGetTheirCoordinatesAndAreLockedOnlyForNewOnes)
     CGeometry quad(VERTEX_FORMAT_XYZ_TEX1);
     CMemoryVertices vertices(VERTEX_FORMAT_XYZ_TEX1, 4);
     quad.SetVertexBufferGPU(&vertices);
+    quad.SetVertexBufferCPU(new CVertexBufferCPU(VERTEX_FORMAT_XYZ_TEX1, 4));
 
     const SImageTexCoords coords{0.0f, 0.0f, 0.5f, 0.25f};
     ASSERT_TRUE(WriteImageQuadTexCoords(quad, coords));
@@ -247,14 +248,21 @@ TEST(ImageContent, QuadCornersGetTheirCoordinatesAndAreLockedOnlyForNewOnes)
         EXPECT_FLOAT_EQ(uv.y, expected[i].y);
     }
     EXPECT_EQ(vertices.m_iLocks, 1);
+    // The CPU copy follows; the same coordinates again lock nothing.
+    EXPECT_FLOAT_EQ(quad.GetVertexBufferCPU()->GetManipulator()->GetUV(1).x, 0.5f);
     ASSERT_TRUE(WriteImageQuadTexCoords(quad, coords));
     EXPECT_EQ(vertices.m_iLocks, 1);
+    // A new quad (its copy with other coordinates) is written again.
+    quad.SetVertexBufferCPU(new CVertexBufferCPU(VERTEX_FORMAT_XYZ_TEX1, 4));
+    ASSERT_TRUE(WriteImageQuadTexCoords(quad, coords));
+    EXPECT_EQ(vertices.m_iLocks, 2);
 
     // A lock that fails leaves the coordinates as they were.
     vertices.m_bFailLock = true;
     EXPECT_FALSE(WriteImageQuadTexCoords(quad, {0.0f, 0.0f, 2.0f, 2.0f}));
     vertices.m_bFailLock = false;
     EXPECT_FLOAT_EQ(vertices.UV(1).x, 0.5f);
+    EXPECT_FLOAT_EQ(quad.GetVertexBufferCPU()->GetManipulator()->GetUV(1).x, 0.5f);
 
     CGeometry bare(VERTEX_FORMAT_XYZ_TEX1);
     EXPECT_FALSE(WriteImageQuadTexCoords(bare, coords));
