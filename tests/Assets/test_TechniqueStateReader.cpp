@@ -168,9 +168,13 @@ TEST_F(TechniqueStateScripts, ResourcesGetTheirResolverByEvaluator)
         EXPECT_EQ(dynamic_cast<CShaderResourceTextureAssetResolver*>(pResource->GetResolver()) != nullptr, row.m_bTextureResolver);
         EXPECT_EQ(pResource->Resolve(), nullptr);
         if (row.m_szMessage != nullptr)
+        {
             EXPECT_NE(std::string(GetLastMessage()).find(row.m_szMessage), std::string::npos) << GetLastMessage();
+        }
         else
+        {
             EXPECT_STREQ(GetLastMessage(), "");
+        }
     }
 }
 
@@ -217,7 +221,9 @@ TEST_F(TechniqueStateScripts, WhatNamesNothingIsSkippedAndSaidWhy)
             const SPipelineStageStateConstantBuffers& buffers = pState->GetPass(0)->GetPipeline().m_Stages[STAGE_PIXEL].m_ConstantBuffers;
             EXPECT_EQ(buffers.GetBufferCount(), row.m_uiPixelBuffers);
             if (row.m_uiPixelBuffers == 1)
+            {
                 EXPECT_EQ(buffers.GetBuffer(0)->GetStateCount(), 0u);
+            }
             EXPECT_EQ(pState->GetPass(0)->GetPipeline().m_Stages[STAGE_GEOMETRY].m_ConstantBuffers.GetBufferCount(), 0u);
         }
         EXPECT_NE(std::string(GetLastMessage()).find(row.m_szMessage), std::string::npos) << GetLastMessage();

@@ -402,7 +402,9 @@ namespace
                 const CallLog calls = TakeCalls();
                 const std::string written = LastTarget(calls, "SetRenderTarget ", ".rtv");
                 if (!pass.m_Inputs.empty() && pass.m_Inputs[0] == HISTORY && !historyWritten.empty())
+                {
                     EXPECT_EQ(LastTarget(calls, "SetShaderResource 4 ", ".srv"), historyWritten) << "the previous frame's history";
+                }
                 if (pass.m_Outputs[0] == HISTORY)
                     historyThisFrame = written;
                 else
@@ -412,7 +414,9 @@ namespace
             const CallLog present = TakeCalls();
             EXPECT_EQ(LastTarget(present, "SetRenderTarget ", ".rtv"), "FB");
             if (row.m_Passes.empty() || row.m_Passes.back().m_Outputs[0] != HISTORY)
+            {
                 EXPECT_EQ(LastTarget(present, "SetShaderResource 4 ", ".srv"), colourWritten);
+            }
             if (!historyThisFrame.empty())
                 historyWritten = historyThisFrame;
         }

@@ -131,7 +131,9 @@ namespace
             CTechniqueState* pState = dynamic_cast<CTechniqueState*>(m_Node.FindTechniqueState(szName));
             EXPECT_NE(pState, nullptr) << szName;
             if (pState != nullptr)
+            {
                 EXPECT_TRUE(pState->IsConsistent()) << szName;
+            }
             return pState;
         }
 
