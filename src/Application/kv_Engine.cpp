@@ -248,6 +248,13 @@ void DestroyEngine()
 {
     if (!g_pEngine)
         return;
+    // One line per run: what the frame-rate benchmark counts.
+    const CRenderOutput& output = g_pEngine->GetRenderOutput();
+    if (output.GetPresentedFrameCount() > 1)
+    {
+        SetLastMessage("Presented %u frames in %.3f s", output.GetPresentedFrameCount(), output.GetPresentSeconds());
+        ReportLastMessage();
+    }
     g_pEngine->ReleaseGraphics();
     delete g_pEngine;
     g_pEngine = nullptr;

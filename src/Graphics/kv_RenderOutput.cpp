@@ -1,6 +1,7 @@
 #include "Graphics/kv_RenderOutput.h"
 
 #include "Application/kv_ApplicationSettings.h"
+#include "Application/kv_PerformanceCounter.h"
 #include "Application/kv_Viewport.h"
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDevice.h"
@@ -124,6 +125,14 @@ namespace Korvane
         if (m_pSwapChain == nullptr)
             return false;
         m_pSwapChain->Present(m_uiPresentSyncInterval);
+        m_iLastPresent = ReadPerformanceCounter();
+        if (m_uiPresentedFrames++ == 0)
+            m_iFirstPresent = m_iLastPresent;
         return true;
+    }
+
+    double CRenderOutput::GetPresentSeconds() const
+    {
+        return static_cast<double>(m_iLastPresent - m_iFirstPresent) / static_cast<double>(ReadPerformanceFrequency());
     }
 }

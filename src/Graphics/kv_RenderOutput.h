@@ -86,6 +86,10 @@ namespace Korvane
         void Present();
         // Presents the back buffer with the sync interval; false without a chain.
         bool PresentSwapChain();
+        // How many frames were presented, and the seconds from the first present
+        // to the last (0 before the second).
+        uint32_t GetPresentedFrameCount() const { return m_uiPresentedFrames; }
+        double GetPresentSeconds() const;
 
         CGraphicsDevice* GetDevice() const { return m_pDevice; }
         CSwapChain* GetSwapChain() const { return m_pSwapChain; }
@@ -117,5 +121,8 @@ namespace Korvane
         int m_iPresentMode = PRESENT_MODE_FIT;
         // The device the swap chain was made for; null without a chain.
         CGraphicsDevice* m_pDevice = nullptr;
+        uint32_t m_uiPresentedFrames = 0;
+        int64_t m_iFirstPresent = 0; // performance-counter readings
+        int64_t m_iLastPresent = 0;
     };
 }

@@ -273,7 +273,8 @@ namespace Korvane
             return;
         ForEachVariableState(state, [&sources](int32_t iSemantic, IVariable& variable) {
             uint32_t uiBytes = 0;
-            CopyInto(variable, SemanticSource(iSemantic, sources, uiBytes), uiBytes);
+            const void* pSource = SemanticSource(iSemantic, sources, uiBytes);
+            CopyInto(variable, pSource, uiBytes);
         });
     }
 
