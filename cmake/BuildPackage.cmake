@@ -1,16 +1,30 @@
 # Runs the content generators over the staged production, then packs it.
-# Variables: HOST_TOOLS, STAGE, OUTPUT, WINE, WINEPREFIX, BIN, SHADERS.
+# Variables: HOST_TOOLS, STAGE, OUTPUT, WINE, WINEPREFIX, BIN, SHADERS, GENERATORS.
 # Shader sources are not content: each staged <folder>/<file>.hlsl is replaced by what the build compiled from it
 # (SHADERS/<folder>/<file>.cso, and <file>.il for a vertex shader, the file name lower-cased); .hlsli headers go.
+# SHADERS may list several folders separated by '|' (a test production staged with the sample's Present effect
+# finds each blob in the first folder that has it). GENERATORS ('|'-separated, "musicgen" when not given) names
+# the content generators to run; "none" runs none.
+string(REPLACE "|" ";" shader_dirs "${SHADERS}")
+if(NOT DEFINED GENERATORS)
+  set(GENERATORS musicgen)
+endif()
+string(REPLACE "|" ";" generators "${GENERATORS}")
+list(REMOVE_ITEM generators none)
 file(GLOB_RECURSE staged_shaders ${STAGE}/*.hlsl)
 foreach(source IN LISTS staged_shaders)
   file(RELATIVE_PATH rel ${STAGE} ${source})
   get_filename_component(rel_dir ${rel} DIRECTORY)
   get_filename_component(stem ${rel} NAME_WE)
   string(TOLOWER ${stem} stem)
-  set(compiled ${SHADERS}/${rel_dir}/${stem})
-  if(NOT EXISTS ${compiled}.cso)
-    message(FATAL_ERROR "${rel} has no compiled blob (${compiled}.cso)")
+  set(compiled "")
+  foreach(dir IN LISTS shader_dirs)
+    if(NOT compiled AND EXISTS ${dir}/${rel_dir}/${stem}.cso)
+      set(compiled ${dir}/${rel_dir}/${stem})
+    endif()
+  endforeach()
+  if(NOT compiled)
+    message(FATAL_ERROR "${rel} has no compiled blob (${rel_dir}/${stem}.cso in ${SHADERS})")
   endif()
   file(COPY ${compiled}.cso DESTINATION ${STAGE}/${rel_dir})
   if(EXISTS ${compiled}.il)
@@ -23,7 +37,7 @@ if(staged_headers)
   file(REMOVE ${staged_headers})
 endif()
 # Each generator is a host tool kv_<name> that takes the stage folder as its only argument and adds files to it.
-foreach(generator IN ITEMS musicgen)
+foreach(generator IN LISTS generators)
   if(EXISTS ${HOST_TOOLS}/kv_${generator})
     execute_process(COMMAND ${HOST_TOOLS}/kv_${generator} ${STAGE} RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)

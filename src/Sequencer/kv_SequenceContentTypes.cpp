@@ -7,6 +7,9 @@
 #include "Sequencer/kv_SeqeunceContentSequence.h"
 #include "Sequencer/kv_SeqeunceContentSound.h"
 #include "Sequencer/kv_Sequence.h"
+#include "Sequencer/kv_SequenceContentEffect.h"
+#include "Sequencer/kv_SequenceContentImage.h"
+#include "Sequencer/kv_SequenceContentMotionBlur.h"
 
 namespace Korvane
 {
@@ -49,31 +52,31 @@ namespace Korvane
             {"NULL", &MakeNull},
             {"SEQUENCE", &MakeSequence},
             {"SOUND", &MakeSound},
-            {"MOTION_BLUR", nullptr},
-            {"IMAGE", nullptr},
-            {"ASCII", nullptr},
-            {"BRIGHTNESS", nullptr},
-            {"DISTORTION", nullptr},
-            {"FADE", nullptr},
-            {"FADE2", nullptr},
-            {"FLASH", nullptr},
-            {"GLITCH_HORIZONTAL", nullptr},
-            {"GRAYSCALE", nullptr},
-            {"HALFTONE", nullptr},
-            {"OLD_FILM", nullptr},
-            {"NOISE", nullptr},
-            {"NOISE2", nullptr},
-            {"NEGATIVE", nullptr},
-            {"PIXELATE", nullptr},
-            {"PIXELATE2", nullptr},
-            {"RIPPLE", nullptr},
-            {"SCANLINES", nullptr},
-            {"SEPIA", nullptr},
-            {"SHAKE", nullptr},
-            {"SHOCKWAVE", nullptr},
-            {"SMOKE", nullptr},
-            {"TWIRL", nullptr},
-            {"VECTORIZATION", nullptr},
+            {"MOTION_BLUR", &MakeMotionBlurContent},
+            {"IMAGE", &MakeImageContent},
+            {"ASCII", &MakePostProcessingContent},
+            {"BRIGHTNESS", &MakePostProcessingContent},
+            {"DISTORTION", &MakePostProcessingContent},
+            {"FADE", &MakePostProcessingContent},
+            {"FADE2", &MakePostProcessingContent},
+            {"FLASH", &MakePostProcessingContent},
+            {"GLITCH_HORIZONTAL", &MakePostProcessingContent},
+            {"GRAYSCALE", &MakePostProcessingContent},
+            {"HALFTONE", &MakePostProcessingContent},
+            {"OLD_FILM", &MakePostProcessingContent},
+            {"NOISE", &MakePostProcessingContent},
+            {"NOISE2", &MakePostProcessingContent},
+            {"NEGATIVE", &MakePostProcessingContent},
+            {"PIXELATE", &MakePostProcessingContent},
+            {"PIXELATE2", &MakePostProcessingContent},
+            {"RIPPLE", &MakePostProcessingContent},
+            {"SCANLINES", &MakePostProcessingContent},
+            {"SEPIA", &MakePostProcessingContent},
+            {"SHAKE", &MakePostProcessingContent},
+            {"SHOCKWAVE", &MakePostProcessingContent},
+            {"SMOKE", &MakePostProcessingContent},
+            {"TWIRL", &MakePostProcessingContent},
+            {"VECTORIZATION", &MakePostProcessingContent},
         };
 
         SContentType* FindType(const std::string& strType)

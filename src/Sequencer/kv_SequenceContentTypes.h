@@ -26,9 +26,9 @@ namespace Korvane
     using FSequenceContentFactory = CSequenceContent* (*)(const SSequenceContentRead& read);
 
     // Every CONTENT TYPE a block may name, in the order the reader compares
-    // them, each with the factory of its content. The null, sound and
-    // nested-sequence factories are built in; the scene, image, motion-blur
-    // and post-processing content code installs its own. Returns false for a
+    // them, each with the factory of its content. The null, sound,
+    // nested-sequence, image, motion-blur and post-processing factories are
+    // built in; the scene content code installs its own. Returns false for a
     // TYPE not in the table (compared ignoring case).
     bool SetSequenceContentFactory(const std::string& strType, FSequenceContentFactory pfnFactory);
     FSequenceContentFactory GetSequenceContentFactory(const std::string& strType);

@@ -95,6 +95,11 @@ namespace
         {"grid_cell_of_zero", "GENERATOR = grid\nwidth = 8\nheight = 8\ncell_width = 0\ncell_height = 4\n", false, 0, false, {},
          "grid cell of 0x4"},
         {"unknown_generator", "GENERATOR = plasma\nwidth = 8\nheight = 8\n", false, 0, false, {}, "no painter is called plasma"},
+        // A generator's size falls back to 99999 without width and height: no
+        // device texture is asked for (nothing of that size is allocated).
+        {"circle_generator_without_a_size", "GENERATOR = circle\n", false, 0, false, {}, nullptr},
+        {"boogie_circle_generator_without_a_size", "GENERATOR = boogie_circle\n", false, 0, false, {}, nullptr},
+        {"grid_mask_generator_without_a_size", "type = MASK\nGENERATOR = grid\n", false, 0, false, {}, nullptr},
         {"unknown_type", "type = VOLUME\nfilename = wall.png\n", false, 0, false, {}, nullptr},
     };
 

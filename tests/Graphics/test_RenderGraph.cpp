@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -296,9 +298,11 @@ namespace
             SPreparePassCase{"HistoryAndColourInputsTakeRegistersZeroAndOne",
                              {{false, {COLOR}, {HISTORY, COLOR}}},
                              {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 Y.srv 0", "SetShaderResource 4 A.srv 1"}},
-            SPreparePassCase{"BackBufferKeepsThePresentViewportAndFinalReadsLikeColour",
-                             {{false, {BACKBUFFER}, {FINAL}}},
-                             {"SetRenderTarget FB.rtv FB.dsv", "SetShaderResource 4 A.srv 0"}},
+            // The present viewport (the window's size until a present sets the rectangle), so that a
+            // present technique whose earlier passes drew into the canvas still lands in the rectangle.
+            SPreparePassCase{"BackBufferTakesThePresentViewportAndFinalReadsLikeColour",
+                             {{false, {COLOR}, {}}, {false, {BACKBUFFER}, {FINAL}}},
+                             {"SetRenderTarget FB.rtv FB.dsv", "SetViewport 0 0 1920 1080", "SetShaderResource 4 A.srv 0"}},
             SPreparePassCase{"UnknownInputCodeSkipsItsRegister",
                              {{false, {COLOR}, {7, COLOR}}},
                              {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 A.srv 1"}},
@@ -308,10 +312,11 @@ namespace
             SPreparePassCase{"OnlyTheFirstOutputCodeCounts",
                              {{false, {HISTORY, COLOR}, {}}},
                              {"SetRenderTarget X.rtv X.dsv", CANVAS_VIEWPORT}},
-            SPreparePassCase{"PassWithoutOutputCodeIsReportedAndBindsNoTarget",
+            // WRITES of no known word: reported when the technique is read, not at every frame.
+            SPreparePassCase{"PassWithoutOutputCodeBindsNoTarget",
                              {{false, {}, {COLOR}}},
                              {"SetShaderResource 4 A.srv 0"},
-                             true}),
+                             false}),
         [](const ::testing::TestParamInfo<SPreparePassCase>& info) { return std::string(info.param.m_szName); });
     // clang-format on
 
@@ -345,6 +350,89 @@ namespace
         EXPECT_EQ(calls.back(), CANVAS_VIEWPORT);
         EXPECT_TRUE(Graph().GetPingPongSelector()) << "BeginFrame does not reset the selector";
     }
+
+    // Pass sequences run frame after frame, as a production's contents and the present step run them: the
+    // present pass (PINGPONG, reads COLOR, writes BACKBUFFER) must read the set the frame's last colour pass
+    // wrote (the frame's start binds the scene's target: with no pass, that one), whatever the selector was
+    // left at; a HISTORY read sees what the previous frame's HISTORY pass wrote.
+    struct SFrameSequenceCase
+    {
+        const char* m_szName;
+        std::vector<SPassCodes> m_Passes; // before the present pass, every frame
+    };
+
+    void PrintTo(const SFrameSequenceCase& row, std::ostream* out) { *out << row.m_szName; }
+
+    class FrameSequences : public RenderGraph, public ::testing::WithParamInterface<SFrameSequenceCase>
+    {
+    protected:
+        // The set named in the last SetRenderTarget and SetShaderResource (register 0) lines of the record.
+        static std::string LastTarget(const CallLog& calls, const char* szOperation, const char* szSuffix)
+        {
+            std::string found;
+            for (const std::string& line : calls)
+                if (line.rfind(szOperation, 0) == 0 && (std::strcmp(szSuffix, ".srv") != 0 || line.compare(line.size() - 2, 2, " 0") == 0))
+                {
+                    std::istringstream words(line.substr(std::strlen(szOperation)));
+                    std::string word;
+                    while (words >> word)
+                        if (word.size() > std::strlen(szSuffix) && word.compare(word.size() - std::strlen(szSuffix), std::string::npos, szSuffix) == 0)
+                        {
+                            found = word.substr(0, word.size() - std::strlen(szSuffix));
+                            break;
+                        }
+                }
+            return found;
+        }
+    };
+
+    TEST_P(FrameSequences, ThePresentReadsWhatTheLastPassWrote)
+    {
+        const SFrameSequenceCase& row = GetParam();
+        std::string historyWritten;
+        for (int iFrame = 0; iFrame < 5; ++iFrame)
+        {
+            SCOPED_TRACE("frame " + std::to_string(iFrame));
+            Graph().BeginFrame();
+            std::string colourWritten = LastTarget(TakeCalls(), "SetRenderTarget ", ".rtv");
+            std::string historyThisFrame;
+            for (const SPassCodes& pass : row.m_Passes)
+            {
+                Graph().PreparePass(pass.m_bPingPong, pass.m_Outputs, pass.m_Inputs);
+                const CallLog calls = TakeCalls();
+                const std::string written = LastTarget(calls, "SetRenderTarget ", ".rtv");
+                if (!pass.m_Inputs.empty() && pass.m_Inputs[0] == HISTORY && !historyWritten.empty())
+                {
+                    EXPECT_EQ(LastTarget(calls, "SetShaderResource 4 ", ".srv"), historyWritten) << "the previous frame's history";
+                }
+                if (pass.m_Outputs[0] == HISTORY)
+                    historyThisFrame = written;
+                else
+                    colourWritten = written;
+            }
+            Graph().PreparePass(true, {BACKBUFFER}, {COLOR});
+            const CallLog present = TakeCalls();
+            EXPECT_EQ(LastTarget(present, "SetRenderTarget ", ".rtv"), "FB");
+            if (row.m_Passes.empty() || row.m_Passes.back().m_Outputs[0] != HISTORY)
+            {
+                EXPECT_EQ(LastTarget(present, "SetShaderResource 4 ", ".srv"), colourWritten);
+            }
+            if (!historyThisFrame.empty())
+                historyWritten = historyThisFrame;
+        }
+    }
+
+    // clang-format off
+    INSTANTIATE_TEST_SUITE_P(
+        RenderGraph, FrameSequences,
+        ::testing::Values(
+            SFrameSequenceCase{"IdleFramesPresentTheClearedSceneTarget", {}},
+            SFrameSequenceCase{"AColourPassWithoutBuffering", {{false, {COLOR}, {COLOR}}}},
+            SFrameSequenceCase{"APingPongChain", {{true, {COLOR}, {COLOR}}, {true, {COLOR}, {COLOR}}, {true, {COLOR}, {COLOR}}}},
+            SFrameSequenceCase{"AnOddChainLeavesTheSelectorFlipped", {{true, {COLOR}, {COLOR}}, {true, {COLOR}, {COLOR}}}},
+            SFrameSequenceCase{"HistoryReadBackTheNextFrame", {{false, {HISTORY}, {HISTORY, COLOR}}, {true, {COLOR}, {HISTORY}}}}),
+        [](const ::testing::TestParamInfo<SFrameSequenceCase>& info) { return std::string(info.param.m_szName); });
+    // clang-format on
 
     TEST_F(RenderGraph, ReleaseEmptiesTheGraphAndLaterFramesDoNothing)
     {

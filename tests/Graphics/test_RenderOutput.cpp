@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -64,6 +65,61 @@ namespace
             SPresentRectCase{"FitIntoAnEmptyWindow",       1,   0,    0,     1920, 1080,  {0.0f,     0.0f,    0.0f,     0.0f}}),
         [](const ::testing::TestParamInfo<SPresentRectCase>& info) { return std::string(info.param.m_szName); });
     // clang-format on
+
+    // Every mode over the window shapes a production meets, for the 1920 x 1080 canvas: fit keeps the whole
+    // canvas inside, centred; fill covers the window, centred; stretch is the window.
+    struct SWindowShape
+    {
+        const char* m_szName;
+        uint32_t m_uiWidth;
+        uint32_t m_uiHeight;
+    };
+
+    TEST(PresentRectWindows, EachModeOverEachWindowShape)
+    {
+        const SWindowShape windows[] = {
+            {"16:9", 1920, 1080}, {"16:10", 1920, 1200}, {"4:3", 1024, 768}, {"portrait", 1080, 1920}, {"1x1", 1, 1},
+        };
+        constexpr float CANVAS_ASPECT = 1920.0f / 1080.0f;
+        for (const SWindowShape& window : windows)
+        {
+            SCOPED_TRACE(window.m_szName);
+            const float W = static_cast<float>(window.m_uiWidth);
+            const float H = static_cast<float>(window.m_uiHeight);
+            const SPresentRect stretch = ComputePresentRect(PRESENT_MODE_STRETCH, window.m_uiWidth, window.m_uiHeight, 1920, 1080);
+            EXPECT_EQ(stretch.m_fX, 0.0f);
+            EXPECT_EQ(stretch.m_fY, 0.0f);
+            EXPECT_EQ(stretch.m_fWidth, W);
+            EXPECT_EQ(stretch.m_fHeight, H);
+            for (int iMode : {PRESENT_MODE_FIT, PRESENT_MODE_FILL})
+            {
+                SCOPED_TRACE(iMode == PRESENT_MODE_FIT ? "fit" : "fill");
+                const SPresentRect rect = ComputePresentRect(iMode, window.m_uiWidth, window.m_uiHeight, 1920, 1080);
+                const float fTolerance = 1e-3f * std::max(W, H);
+                EXPECT_NEAR(rect.m_fWidth / rect.m_fHeight, CANVAS_ASPECT, 1e-3f) << "the canvas keeps its shape";
+                EXPECT_NEAR(rect.m_fX * 2.0f + rect.m_fWidth, W, fTolerance) << "centred across";
+                EXPECT_NEAR(rect.m_fY * 2.0f + rect.m_fHeight, H, fTolerance) << "centred down";
+                if (iMode == PRESENT_MODE_FIT)
+                {
+                    EXPECT_TRUE(rect.m_fX >= 0.0f && rect.m_fY >= 0.0f);
+                    EXPECT_TRUE(std::fabs(rect.m_fWidth - W) < fTolerance || std::fabs(rect.m_fHeight - H) < fTolerance) << "touches two sides";
+                }
+                else
+                {
+                    EXPECT_TRUE(rect.m_fX <= 0.0f && rect.m_fY <= 0.0f);
+                    EXPECT_TRUE(std::fabs(rect.m_fWidth - W) < fTolerance || std::fabs(rect.m_fHeight - H) < fTolerance) << "covers exactly one way";
+                }
+            }
+        }
+        // The shapes by number: 16:10 fits with 60-row bars, 4:3 with 96-row bars, portrait with bars of 656.25 rows.
+        const SPresentRect tall = ComputePresentRect(PRESENT_MODE_FIT, 1920, 1200, 1920, 1080);
+        EXPECT_NEAR(tall.m_fY, 60.0f, 1e-3f);
+        const SPresentRect four = ComputePresentRect(PRESENT_MODE_FIT, 1024, 768, 1920, 1080);
+        EXPECT_NEAR(four.m_fY, 96.0f, 1e-3f);
+        const SPresentRect portrait = ComputePresentRect(PRESENT_MODE_FIT, 1080, 1920, 1920, 1080);
+        EXPECT_NEAR(portrait.m_fY, 656.25f, 1e-2f);
+        EXPECT_NEAR(portrait.m_fHeight, 607.5f, 1e-2f);
+    }
 
     // A render output over the recording device and a windowless chain of a
     // 1920 x 1200 window.

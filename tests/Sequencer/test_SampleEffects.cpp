@@ -7,6 +7,14 @@
 #include "Graphics/kv_Shader.h"
 #include "Graphics/kv_Technique.h"
 #include "Sequencer/kv_Opus.h"
+#include "Sequencer/kv_Sequence.h"
+#include "Sequencer/kv_SequenceBlock.h"
+#include "Sequencer/kv_SequenceContentEffect.h"
+#include "Sequencer/kv_SequenceContentImage.h"
+#include "Sequencer/kv_SequenceTrack.h"
+#include "Assets/kv_Texture.h"
+#include "Graphics/kv_TechniqueState.h"
+#include "Scene/kv_Scene.h"
 
 #include "support/kv_AssetLoadingSupport.h"
 
@@ -128,4 +136,49 @@ TEST(SampleProduction, PresentEffectLoadsFromThePackage)
         EXPECT_EQ(pPass->GetOutputCodes(), (std::vector<int32_t>{2}));
         EXPECT_EQ(pPass->GetBlendMode(), 1);
     }
+}
+
+// The sample show's picture and effect blocks find their texture images and
+// technique states, and the effect blocks bind the variables they write.
+TEST(SampleProduction, PictureAndEffectBlocksFindWhatTheyDraw)
+{
+    CTempFolder folder;
+    folder.Write("Quellory.dat", MakePackage(SampleProductionEntries()));
+    CPackageApplication application(folder.GetRoot());
+    ASSERT_TRUE(application.Initialize(CONTENT_KIND_PAK, false));
+    ASSERT_NE(GetCurrentScene(), nullptr);
+    const CSequence* pSequence = dynamic_cast<const CSequence*>(GetCurrentScene()->FindSequence("Main"));
+    ASSERT_NE(pSequence, nullptr);
+    uint32_t uiImages = 0;
+    uint32_t uiEffects = 0;
+    for (const CSequenceTrack* pTrack : pSequence->GetTracks())
+    {
+        for (const CSequenceBlock* pBlock : pTrack->GetBlocks())
+        {
+            SCOPED_TRACE(pBlock->GetName());
+            CSequenceContent* pContent = pBlock->GetContent();
+            ASSERT_NE(pContent, nullptr);
+            EXPECT_NE(pContent->GetContentKind(), SEQUENCE_CONTENT_NULL);
+            if (auto* pImage = dynamic_cast<CSequenceContentImage*>(pContent))
+            {
+                ++uiImages;
+                ASSERT_NE(pImage->GetImage(), nullptr);
+                EXPECT_NE(pImage->GetImage()->GetTexture(), nullptr);
+                ASSERT_NE(pImage->GetTechniqueState(), nullptr);
+                EXPECT_TRUE(pImage->GetTechniqueState()->IsConsistent());
+                EXPECT_NE(GetOpus()->FindTechniqueState(pImage->GetTechniqueState()->GetName()), nullptr);
+            }
+            if (auto* pEffect = dynamic_cast<CSequenceContentEffect*>(pContent))
+            {
+                ++uiEffects;
+                ASSERT_NE(pEffect->GetTechniqueState(), nullptr);
+                EXPECT_TRUE(pEffect->GetTechniqueState()->IsConsistent());
+                const SPostProcessingEffect& effect = pEffect->GetEffect();
+                for (uint32_t i = 0; i < effect.GetFieldCount(); ++i)
+                    EXPECT_NE(pEffect->GetBoundVariable(i), nullptr) << effect.m_Fields[i].m_szVariable;
+            }
+        }
+    }
+    EXPECT_EQ(uiImages, 4u);
+    EXPECT_EQ(uiEffects, 9u);
 }

@@ -118,7 +118,7 @@ namespace
             TYPE = HOLOGRAM
         }
     }
-    sequence_block NotYetMade
+    sequence_block Fading
     {
         TIME = 5
         DURATION = 1
@@ -275,7 +275,7 @@ namespace
             {"Empty", 1.0, 2.0, SEQUENCE_CONTENT_NULL, SEQUENCE_CONTENT_NULL, "Nothing"},
             {"Nested", 3.0, 1.0, SEQUENCE_CONTENT_SEQUENCE, SEQUENCE_CONTENT_SEQUENCE, "Other"},
             {"Unknown", 4.0, 1.0, SEQUENCE_CONTENT_NULL, SEQUENCE_CONTENT_NULL, "Holo"},
-            {"NotYetMade", 5.0, 1.0, SEQUENCE_CONTENT_NULL, SEQUENCE_CONTENT_NULL, "Fade_01"},
+            {"Fading", 5.0, 1.0, 10, 10, "Fade_01"},
             {"Bare", 6.0, 1.0, SEQUENCE_CONTENT_NULL, SEQUENCE_CONTENT_NULL, ""},
             {"Untimed", dMissing, dMissing, SEQUENCE_CONTENT_NULL, SEQUENCE_CONTENT_NULL, "Nothing"},
         };

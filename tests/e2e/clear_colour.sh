@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
 # The player shows its frames: while it runs, Direct3D presents frame after
 # frame with sync interval 1, and the screen shows the colour the canvas is
-# cleared to (black) all over. Escape still ends it with code 0.
+# cleared to (black) all over. Escape still ends it with code 0. The sample
+# production is packed here without its pictures and effects tracks, so that
+# nothing but the cleared canvas is drawn.
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=common.bash
 . "$here/common.bash"
+: "${KV_BUILD_DIR:?KV_BUILD_DIR must name the windows build folder}"
+: "${KV_SOURCE_DIR:?KV_SOURCE_DIR must name the source folder}"
 
 CLEAR_COLOUR="0,0,0"
 MIN_FRAMES=30
 
 work="$(kv_make_temp_dir)"
 log="$work/wine.log"
+
+stage="$work/stage"
+mkdir -p "$work/bin"
+cp -r "$KV_SOURCE_DIR/content/Quellory" "$stage"
+sed -i '/TRACK = Track_Pictures/d; /TRACK = Track_Effects/d' "$stage/Nodes/Scene_Quellory/Sequences/Main.script"
+cmake -DHOST_TOOLS="$KV_BUILD_DIR/host/tools" -DSTAGE="$stage" -DOUTPUT="$work/bin/Quellory.dat" \
+  -DSHADERS="$KV_BUILD_DIR/shaders/Quellory" -P "$KV_SOURCE_DIR/cmake/BuildPackage.cmake" >/dev/null ||
+  kv_fail "the production without pictures could not be packed"
+cp "$KV_PLAYER" "$work/bin/Quellory.exe"
+player="$work/bin/Quellory.exe"
 
 # A backdrop of another colour on the root window, so that only a window
 # covering the whole screen can turn it all black. Restored when done.
@@ -30,7 +44,7 @@ import -display "$DISPLAY" -window root "$shot" || kv_fail "no screenshot could 
 [ "$(pixel 960 540)" = "51,102,204" ] || kv_fail "the backdrop could not be set (centre is $(pixel 960 540))"
 
 # The presents are counted from Wine's own trace of the swap chain.
-(cd "$(dirname "$KV_PLAYER")" && WINEDEBUG="trace+dxgi" exec "$KV_WINE" "$KV_PLAYER") >"$log" 2>&1 &
+(cd "$(dirname "$player")" && WINEDEBUG="trace+dxgi" exec "$KV_WINE" "$player") >"$log" 2>&1 &
 KV_PLAYER_PID=$!
 
 count_presents() {

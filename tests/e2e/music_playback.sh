@@ -74,8 +74,14 @@ SEQUENCE Main
 }
 SCRIPT
 cp "$KV_SOURCE_DIR/content/Quellory/Assets/Sounds/Music.script" "$stage/Assets/Sounds/"
+# Start-up needs the present techniques: the sample opus's effects, with the
+# shaders the build compiled for them.
+mkdir -p "$stage/Nodes/Music/Assets/Effects"
+cp "$KV_SOURCE_DIR/content/Quellory/Nodes/Quellory/Assets/Effects/Effects.script" "$stage/Nodes/Music/Assets/Effects/"
+cp -r "$KV_SOURCE_DIR/content/Quellory/Assets/Effects" "$stage/Assets/"
 "$tools/kv_musicgen" "$stage" >/dev/null || kv_fail "kv_musicgen failed"
-"$tools/kv_packer" "$stage" "$run/Quellory.dat" >/dev/null || kv_fail "kv_packer failed"
+cmake -DHOST_TOOLS="$tools" -DSTAGE="$stage" -DOUTPUT="$run/Quellory.dat" -DSHADERS="$KV_BUILD_DIR/shaders/Quellory" \
+  -DGENERATORS=none -P "$KV_SOURCE_DIR/cmake/BuildPackage.cmake" >/dev/null || kv_fail "the package could not be built"
 cp "$KV_PLAYER" "$run/Quellory.exe"
 
 cat >"$work/asound.conf" <<CONF

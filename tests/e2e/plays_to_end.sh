@@ -10,7 +10,6 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/common.bash"
 : "${KV_BUILD_DIR:?KV_BUILD_DIR must name the windows build folder}"
 
-PACKER="$KV_BUILD_DIR/host/tools/kv_packer"
 MARGIN=8      # seconds the player may take beyond its show to shut down
 EARLY=2       # seconds the show may seem shorter (it starts before the window shows)
 
@@ -61,13 +60,13 @@ ALSA_CONFIG_PATH="$sample/asound.conf" PULSE_SERVER="unix:$sample/no-pulse" \
   play "sample production on its music" "$sample" 24 20
 [ -s "$sample/out.raw" ] || kv_fail "sample production on its music: nothing reached the sound device"
 
-[ -x "$PACKER" ] || kv_fail "the packer $PACKER is not built"
-# name and the seconds after which its Exit trigger ends it
+# name and the seconds after which its Exit trigger ends it; the build packs each into e2e/<name>.dat
 for production in "exit_trigger 3"; do
   read -r name seconds <<<"$production"
   dir="$(kv_make_temp_dir)"
   cp "$KV_PLAYER" "$dir/Quellory.exe"
-  "$PACKER" "$here/productions/$name" "$dir/Quellory.dat" >/dev/null || kv_fail "$name: packing failed"
+  [ -s "$KV_BUILD_DIR/e2e/$name.dat" ] || kv_fail "$name: the build did not pack it"
+  cp "$KV_BUILD_DIR/e2e/$name.dat" "$dir/Quellory.dat"
   play "$name" "$dir" "$seconds"
 done
 echo "PASS"

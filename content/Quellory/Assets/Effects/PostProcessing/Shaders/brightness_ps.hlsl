@@ -1,0 +1,16 @@
+// profile: ps_4_0
+// The picture brightened by Strength (1 doubles it).
+
+#include "effects.hlsli"
+
+cbuffer EffectParams : register(b0)
+{
+    float Strength;
+};
+
+float4 main(PS_INPUT input) : SV_Target
+{
+    float4 color = KV_CANVAS(input.TexCoord);
+    color.rgb = color.rgb * (1.0 + Strength);
+    return float4(color.rgb, 1.0);
+}

@@ -1,0 +1,17 @@
+// profile: ps_4_0
+// The picture towards its grey by Strength.
+
+#include "effects.hlsli"
+
+cbuffer EffectParams : register(b0)
+{
+    float Strength;
+};
+
+float4 main(PS_INPUT input) : SV_Target
+{
+    float4 color = KV_CANVAS(input.TexCoord);
+    float gray = KV_LUMA(color.rgb);
+    color.rgb = lerp(color.rgb, float3(gray, gray, gray), saturate(Strength));
+    return float4(color.rgb, 1.0);
+}
