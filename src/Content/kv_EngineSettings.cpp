@@ -11,19 +11,11 @@ namespace Korvane
     {
         constexpr const char* ENGINE_CATEGORY = "ENGINE";
 
-        // A canvas side of 0 makes no render target, and a negative one reads
-        // as a huge unsigned value: both keep the default, with a message.
+        // The side as written: a canvas the device cannot render (a side of 0, a negative one read as a huge
+        // unsigned value, text) is refused by the engine at start-up, with a message that names it.
         uint32_t ReadCanvasSide(const CEntity& entity, const char* szKey, uint32_t uiDefault)
         {
-            if (!entity.HasProperty(szKey))
-                return uiDefault;
-            const uint32_t uiValue = entity.GetPropertyValueAsUInt(szKey);
-            if (uiValue == 0 || uiValue > SEngineSettings::MAX_CANVAS_SIDE)
-            {
-                SetLastMessage("Invalid %s: %s, using %u", szKey, entity.GetPropertyValueAsString(szKey).c_str(), uiDefault);
-                return uiDefault;
-            }
-            return uiValue;
+            return entity.HasProperty(szKey) ? entity.GetPropertyValueAsUInt(szKey) : uiDefault;
         }
 
         SEngineSettings ReadFirstEngineEntity(const CScript& script)

@@ -20,17 +20,14 @@ namespace Korvane
     {
         static constexpr uint32_t DEFAULT_CANVAS_WIDTH = 1920;
         static constexpr uint32_t DEFAULT_CANVAS_HEIGHT = 1080;
-        // The largest 2D texture side Direct3D 11 guarantees.
-        static constexpr uint32_t MAX_CANVAS_SIDE = 16384;
-
         int m_iContextType = ENGINE_CONTEXT_NONE;
         uint32_t m_uiRenderCanvasWidth = DEFAULT_CANVAS_WIDTH;
         uint32_t m_uiRenderCanvasHeight = DEFAULT_CANVAS_HEIGHT;
     };
 
     // CONTEXT "DEMO" gives 1, "GAME" 2, anything else 0; an absent canvas key
-    // keeps the default size, and so does a side of 0, a negative one or one
-    // past MAX_CANVAS_SIDE (the message buffer names it).
+    // keeps the default size, a present one is read as written (the engine
+    // refuses a canvas it cannot render).
     SEngineSettings ReadEngineSettings(const CEntity& entity);
     // A script without an "ENGINE" entity gives the defaults.
     SEngineSettings LoadEngineSettingsFromPak(CPakReader* pReader, const std::string& strKey);
