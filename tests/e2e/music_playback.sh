@@ -58,6 +58,13 @@ SEQUENCE Main
 SCRIPT
 cp "$KV_SOURCE_DIR/content/Quellory/Assets/Sounds/Music.script" "$stage/Assets/Sounds/"
 "$tools/kv_musicgen" "$stage" >/dev/null || kv_fail "kv_musicgen failed"
+# Every production presents its canvas through "Present" and "PresentLetterbox": the sample's Present effect as
+# the build staged it (its shaders compiled), declared by the sample's manifest in this opus's node.
+staged_present="$KV_BUILD_DIR/content/Quellory/Assets/Effects/Present"
+[ -d "$staged_present" ] || kv_fail "the staged sample production lacks $staged_present"
+mkdir -p "$stage/Assets/Effects" "$stage/Nodes/Music/Assets/Effects"
+cp -r "$staged_present" "$stage/Assets/Effects/"
+cp "$KV_SOURCE_DIR/content/Quellory/Nodes/Quellory/Assets/Effects/Effects.script" "$stage/Nodes/Music/Assets/Effects/"
 "$tools/kv_packer" "$stage" "$run/Quellory.dat" >/dev/null || kv_fail "kv_packer failed"
 cp "$KV_PLAYER" "$run/Quellory.exe"
 
