@@ -1,5 +1,7 @@
 #include "Graphics/Dx11/kv_GraphicsDeviceDx11.h"
 
+#include <algorithm>
+
 #include "Graphics/Dx11/kv_BufferDx11.h"
 #include "Graphics/Dx11/kv_InputLayoutDx11.h"
 #include "Graphics/Dx11/kv_RenderStateDx11.h"
@@ -204,6 +206,7 @@ namespace Korvane
         if (m_pContext == nullptr)
             return;
         m_pContext->ClearState();
+        m_Bound = SBoundState();
         m_pContext->Flush();
     }
 
@@ -301,25 +304,52 @@ namespace Korvane
 
     void CGraphicsDeviceDx11::SetBlendState(CBlendState* pState)
     {
+        ID3D11BlendState* pNative = pState != nullptr ? static_cast<CBlendStateDx11*>(pState)->GetNative() : nullptr;
+        if (pNative == m_Bound.m_pBlendState)
+            return;
+        m_Bound.m_pBlendState = pNative;
         const float factor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        m_pContext->OMSetBlendState(pState != nullptr ? static_cast<CBlendStateDx11*>(pState)->GetNative() : nullptr, factor, 0xFFFFFFFF);
+        m_pContext->OMSetBlendState(pNative, factor, 0xFFFFFFFF);
     }
 
     void CGraphicsDeviceDx11::SetRasterizerState(CRasterizerState* pState)
     {
-        m_pContext->RSSetState(pState != nullptr ? static_cast<CRasterizerStateDx11*>(pState)->GetNative() : nullptr);
+        ID3D11RasterizerState* pNative = pState != nullptr ? static_cast<CRasterizerStateDx11*>(pState)->GetNative() : nullptr;
+        if (pNative == m_Bound.m_pRasterizerState)
+            return;
+        m_Bound.m_pRasterizerState = pNative;
+        m_pContext->RSSetState(pNative);
     }
 
     void CGraphicsDeviceDx11::SetDepthStencilState(CDepthStencilState* pState)
     {
-        m_pContext->OMSetDepthStencilState(pState != nullptr ? static_cast<CDepthStencilStateDx11*>(pState)->GetNative() : nullptr, 1);
+        ID3D11DepthStencilState* pNative = pState != nullptr ? static_cast<CDepthStencilStateDx11*>(pState)->GetNative() : nullptr;
+        if (pNative == m_Bound.m_pDepthStencilState)
+            return;
+        m_Bound.m_pDepthStencilState = pNative;
+        m_pContext->OMSetDepthStencilState(pNative, 1);
     }
 
-    void CGraphicsDeviceDx11::SetPrimitiveTopology(int32_t iTopology) { m_pContext->IASetPrimitiveTopology(ToD3D11Topology(iTopology)); }
+    void CGraphicsDeviceDx11::SetPrimitiveTopology(int32_t iTopology)
+    {
+        const D3D11_PRIMITIVE_TOPOLOGY topology = ToD3D11Topology(iTopology);
+        if (static_cast<int>(topology) == m_Bound.m_iTopology)
+            return;
+        m_Bound.m_iTopology = static_cast<int>(topology);
+        m_pContext->IASetPrimitiveTopology(topology);
+    }
+
+    void CGraphicsDeviceDx11::BindInputLayout(ID3D11InputLayout* pLayout)
+    {
+        if (pLayout == m_Bound.m_pInputLayout)
+            return;
+        m_Bound.m_pInputLayout = pLayout;
+        m_pContext->IASetInputLayout(pLayout);
+    }
 
     void CGraphicsDeviceDx11::SetInputLayout(CInputLayout* pLayout)
     {
-        m_pContext->IASetInputLayout(pLayout != nullptr ? static_cast<CInputLayoutDx11*>(pLayout)->GetNative() : nullptr);
+        BindInputLayout(pLayout != nullptr ? static_cast<CInputLayoutDx11*>(pLayout)->GetNative() : nullptr);
     }
 
     int32_t CGraphicsDeviceDx11::SetIndexBuffer(CIndexBufferGPU* pBuffer)
@@ -363,6 +393,23 @@ namespace Korvane
 
     // --- Per-stage bindings ------------------------------------------------------------------------------------
 
+    void CGraphicsDeviceDx11::BindShader(int32_t iStage, const void* pNative)
+    {
+        if (!IsValidPipelineStage(iStage) || m_Bound.m_pShaders[iStage] == pNative)
+            return;
+        m_Bound.m_pShaders[iStage] = pNative;
+        switch (iStage)
+        {
+            case STAGE_VERTEX: m_pContext->VSSetShader(static_cast<ID3D11VertexShader*>(const_cast<void*>(pNative)), nullptr, 0); break;
+            case STAGE_HULL: m_pContext->HSSetShader(static_cast<ID3D11HullShader*>(const_cast<void*>(pNative)), nullptr, 0); break;
+            case STAGE_DOMAIN: m_pContext->DSSetShader(static_cast<ID3D11DomainShader*>(const_cast<void*>(pNative)), nullptr, 0); break;
+            case STAGE_GEOMETRY: m_pContext->GSSetShader(static_cast<ID3D11GeometryShader*>(const_cast<void*>(pNative)), nullptr, 0); break;
+            case STAGE_PIXEL: m_pContext->PSSetShader(static_cast<ID3D11PixelShader*>(const_cast<void*>(pNative)), nullptr, 0); break;
+            case STAGE_COMPUTE: m_pContext->CSSetShader(static_cast<ID3D11ComputeShader*>(const_cast<void*>(pNative)), nullptr, 0); break;
+            default: break;
+        }
+    }
+
     void CGraphicsDeviceDx11::SetShader(int32_t iStage, CShader* pShader)
     {
         // A shader of another stage than the one named binds nothing (its native object is of another kind).
@@ -374,33 +421,21 @@ namespace Korvane
             {
                 CVertexShaderDx11* pVertexShader = static_cast<CVertexShaderDx11*>(pShader);
                 CInputLayout* pLayout = pVertexShader != nullptr ? pVertexShader->GetInputLayout() : nullptr;
-                m_pContext->IASetInputLayout(pLayout != nullptr ? static_cast<CInputLayoutDx11*>(pLayout)->GetNative() : nullptr);
-                m_pContext->VSSetShader(pVertexShader != nullptr ? pVertexShader->GetNative() : nullptr, nullptr, 0);
+                BindInputLayout(pLayout != nullptr ? static_cast<CInputLayoutDx11*>(pLayout)->GetNative() : nullptr);
+                BindShader(STAGE_VERTEX, pVertexShader != nullptr ? pVertexShader->GetNative() : nullptr);
                 break;
             }
             case STAGE_GEOMETRY:
-                m_pContext->GSSetShader(pShader != nullptr ? static_cast<CGeometryShaderDx11*>(pShader)->GetNative() : nullptr, nullptr, 0);
+                BindShader(STAGE_GEOMETRY, pShader != nullptr ? static_cast<CGeometryShaderDx11*>(pShader)->GetNative() : nullptr);
                 break;
             case STAGE_PIXEL:
-                m_pContext->PSSetShader(pShader != nullptr ? static_cast<CPixelShaderDx11*>(pShader)->GetNative() : nullptr, nullptr, 0);
+                BindShader(STAGE_PIXEL, pShader != nullptr ? static_cast<CPixelShaderDx11*>(pShader)->GetNative() : nullptr);
                 break;
             default: break;
         }
     }
 
-    void CGraphicsDeviceDx11::ClearShader(int32_t iStage)
-    {
-        switch (iStage)
-        {
-            case STAGE_VERTEX: m_pContext->VSSetShader(nullptr, nullptr, 0); break;
-            case STAGE_HULL: m_pContext->HSSetShader(nullptr, nullptr, 0); break;
-            case STAGE_DOMAIN: m_pContext->DSSetShader(nullptr, nullptr, 0); break;
-            case STAGE_GEOMETRY: m_pContext->GSSetShader(nullptr, nullptr, 0); break;
-            case STAGE_PIXEL: m_pContext->PSSetShader(nullptr, nullptr, 0); break;
-            case STAGE_COMPUTE: m_pContext->CSSetShader(nullptr, nullptr, 0); break;
-            default: break;
-        }
-    }
+    void CGraphicsDeviceDx11::ClearShader(int32_t iStage) { BindShader(iStage, nullptr); }
 
     void CGraphicsDeviceDx11::SetShaderResource(int32_t iStage, CShaderResourceView* pView, uint32_t uiRegister)
     {
@@ -429,8 +464,12 @@ namespace Korvane
         const SStageMethods* pStage = GetStageMethods(iStage);
         if (pStage == nullptr || uiCount == 0)
             return;
-        const std::vector<ID3D11ShaderResourceView*> nulls(uiCount, nullptr);
-        (m_pContext->*pStage->m_pfnSetShaderResources)(uiFirstRegister, uiCount, nulls.data());
+        // Every register of a stage at most; no allocation on the frame path.
+        static ID3D11ShaderResourceView* const s_Nulls[D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT] = {};
+        if (uiFirstRegister >= D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT)
+            return;
+        uiCount = std::min<uint32_t>(uiCount, D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT - uiFirstRegister);
+        (m_pContext->*pStage->m_pfnSetShaderResources)(uiFirstRegister, uiCount, s_Nulls);
     }
 
     void CGraphicsDeviceDx11::SetConstantBuffer(int32_t iStage, CConstantBufferGPU* pBuffer, uint32_t uiRegister)

@@ -162,6 +162,22 @@ namespace Korvane
         bool ClearBack(const SClearColor& color, UINT uiDepthFlags, float fDepth, float fStencil);
 
         ID3D11Device* m_pDevice = nullptr;
+        // What the context has bound, so that binding the same again costs no
+        // call: the frame path binds every pass's states and shaders, most of
+        // them the same from pass to pass. A fresh or cleared context has
+        // nothing bound.
+        struct SBoundState
+        {
+            const void* m_pShaders[6] = {};
+            const void* m_pBlendState = nullptr;
+            const void* m_pRasterizerState = nullptr;
+            const void* m_pDepthStencilState = nullptr;
+            const void* m_pInputLayout = nullptr;
+            int m_iTopology = 0; // D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED
+        };
+        SBoundState m_Bound;
+        void BindShader(int32_t iStage, const void* pNative);
+        void BindInputLayout(ID3D11InputLayout* pLayout);
         ID3D11DeviceContext* m_pContext = nullptr;
         // Never filled: the frame buffer is cleared through the given-view clears.
         ID3D11RenderTargetView* m_pBackBufferView = nullptr;
