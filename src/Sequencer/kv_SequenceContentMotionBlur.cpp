@@ -83,6 +83,7 @@ namespace Korvane
         m_pTrailOpacity = nullptr;
         m_pDeltaTime = nullptr;
         BindAllStages();
+        BindAnimation();
     }
 
     CSequenceContent* MakeMotionBlurContent(const SSequenceContentRead& read)

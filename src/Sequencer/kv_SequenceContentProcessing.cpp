@@ -18,5 +18,10 @@ namespace Korvane
         DrawContentTechniqueState(GetTechniqueState(), GetBuiltInResources().GetScreenAlignedQuad(), pOutput);
     }
 
-    void CSequenceContentProcessing::OnTechniqueStateSet(CTechniqueState* /*pState*/) { BindAllStages(); }
+    void CSequenceContentProcessing::OnTechniqueStateSet(CTechniqueState* /*pState*/)
+    {
+        BindAllStages();
+        // The state's variables are what "<Effect>.<Param>" animation bindings drive.
+        BindAnimation();
+    }
 }
