@@ -4,12 +4,22 @@
 #include "Application/kv_WindowUpdateMessageReceiver.h"
 #include "Content/kv_Content.h"
 #include "Core/kv_Message.h"
+#include "Graphics/kv_TechniqueState.h"
 #include "Production/kv_Production.h"
 #include "Scene/kv_Object3D.h"
 #include "Scene/kv_Scene.h"
 #include "Sequencer/kv_Opus.h"
 
+#include <utility>
+
 namespace Korvane {
+
+namespace {
+
+constexpr const char* PRESENT_TECHNIQUE_STATE = "Present";
+constexpr const char* LETTERBOX_TECHNIQUE_STATE = "PresentLetterbox";
+
+} // namespace
 
 CApplication::CApplication(const std::string& title) : m_Title(title)
 {
@@ -55,7 +65,8 @@ bool CApplication::Start(int contentKind, bool autoPlay)
     if (!LoadOpusContent())
         return false;
     BindBuiltInTechniques();
-    BindPresentTechniques();
+    if (!BindPresentTechniques())
+        return false;
     if (!CreateStartupScene())
         return false;
     LaunchProduction();
@@ -150,11 +161,39 @@ bool CApplication::LoadOpusContent()
     opus->SetStartupSceneName(m_OpusDescription.m_strStartupScene);
     // The opus's sequences keep pointers to their records in the collector,
     // so it lives as long as the application.
-    return opus->LoadAssets(&m_OpusContentDesc);
+    m_bOpusLoaded = opus->LoadAssets(&m_OpusContentDesc);
+    return m_bOpusLoaded;
 }
 
-void CApplication::BindPresentTechniques()
+bool CApplication::BindPresentTechniques()
 {
+    COpus* opus = GetOpus();
+    if (!opus || !EngineExists())
+        return true;
+    CTechniqueState* present = dynamic_cast<CTechniqueState*>(opus->FindTechniqueState(PRESENT_TECHNIQUE_STATE));
+    CTechniqueState* letterbox = dynamic_cast<CTechniqueState*>(opus->FindTechniqueState(LETTERBOX_TECHNIQUE_STATE));
+    CRenderOutput& output = GetRenderOutput();
+    output.SetPresentTechniqueState(present);
+    output.SetLetterboxTechniqueState(letterbox);
+    // Without an opus nothing plays and the screen stays black; a production
+    // must bring both, or no frame of it would reach the screen.
+    if (!m_bOpusLoaded)
+        return true;
+    for (const auto& [state, name] : {std::pair{present, PRESENT_TECHNIQUE_STATE}, std::pair{letterbox, LETTERBOX_TECHNIQUE_STATE}})
+    {
+        if (!state)
+        {
+            SetLastMessage("The production has no technique state \"%s\": its canvas could not reach the screen", name);
+            return false;
+        }
+        if (!state->IsConsistent())
+        {
+            SetLastMessage("The production's technique state \"%s\" does not match its technique: its canvas could not reach the screen",
+                           name);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CApplication::CreateStartupScene()

@@ -64,7 +64,10 @@ protected:
 private:
     COpus* CreateProduction();
     bool LoadOpusContent();
-    void BindPresentTechniques();
+    // Hands the production's "Present" and "PresentLetterbox" technique states
+    // to the render output; false (the reason in the last message) when a
+    // loaded production lacks one or one cannot draw.
+    bool BindPresentTechniques();
     bool CreateStartupScene();
     void LaunchProduction();
     void BindContextActors();
@@ -83,6 +86,7 @@ private:
     void DestroyProduction();
 
     bool m_bPlatformServicesCreated = false;
+    bool m_bOpusLoaded = false;
     std::string m_strNothingToPlay;
 };
 

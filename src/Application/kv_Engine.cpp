@@ -11,11 +11,16 @@
 #include "Content/kv_Content.h"
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDevice.h"
+<<<<<<< HEAD
 #include "Scene/kv_CameraComponent.h"
 #include "Scene/kv_DefaultActors.h"
 #include "Scene/kv_EngineNode.h"
 #include "Scene/kv_LightComponent.h"
 #include "Scene/kv_Object3D.h"
+=======
+#include "Graphics/kv_TechniqueState.h"
+#include "Sequencer/kv_Opus.h"
+>>>>>>> i13
 
 namespace Korvane {
 
@@ -187,10 +192,12 @@ void CEngine::CreateDefaultRenderResources()
             geometry->UploadToGPU(device);
         (m_BuiltIns.*quad.m_pfnSet)(geometry);
     }
+    m_RenderOutput.SetPresentGeometry(m_BuiltIns.GetScreenAlignedQuad());
 }
 
 void CEngine::ReleaseBuiltIns()
 {
+    m_RenderOutput.SetPresentGeometry(nullptr);
     m_DeviceChildren.ReleaseAll();
     m_BuiltIns.DeleteQuads();
 }
@@ -234,11 +241,24 @@ void CEngine::Present()
     m_RenderOutput.PresentSwapChain();
 }
 
+bool IsCanvasSizeUsable(uint32_t uiWidth, uint32_t uiHeight)
+{
+    return uiWidth != 0 && uiHeight != 0 && uiWidth <= MAX_CANVAS_SIZE && uiHeight <= MAX_CANVAS_SIZE;
+}
+
 bool CreateEngine(COpus* production, const SApplicationSettings& settings)
 {
     if (g_pEngine)
         return false;
     const SEngineSettings engineSettings = LoadEngineSettings();
+    // Every target of the render graph has the canvas size: one the device
+    // cannot make would leave the show without targets.
+    if (!IsCanvasSizeUsable(engineSettings.m_uiRenderCanvasWidth, engineSettings.m_uiRenderCanvasHeight))
+    {
+        SetLastMessage("The engine script's canvas of %u x %u cannot be rendered: each side must be 1 to %u pixels",
+                       engineSettings.m_uiRenderCanvasWidth, engineSettings.m_uiRenderCanvasHeight, MAX_CANVAS_SIZE);
+        return false;
+    }
     g_pEngine = new CEngine(engineSettings, production);
     if (!g_pEngine->InitGraphics(settings))
     {
@@ -298,8 +318,13 @@ void PresentOutput()
 
 void BindBuiltInTechniques()
 {
-    // The production's technique states are looked up here once its assets
-    // are loaded; until then both stay null, which their users test.
+    // Null when the production has none: their users test for it.
+    if (!g_pEngine)
+        return;
+    COpus* opus = g_pEngine->GetOpus();
+    SBuiltInResources& builtIns = g_pEngine->GetBuiltIns();
+    builtIns.m_pSpriteTechnique = opus ? dynamic_cast<CTechniqueState*>(opus->FindTechniqueState("Sprite")) : nullptr;
+    builtIns.m_pBillboardInstancedTechnique = opus ? dynamic_cast<CTechniqueState*>(opus->FindTechniqueState("BillboardInstanced")) : nullptr;
 }
 
 CEngine* GetEngine()

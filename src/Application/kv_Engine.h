@@ -107,11 +107,18 @@ private:
     bool m_bOwnsGraphicsDevice = false;
 };
 
+// The largest canvas side the device can render (Direct3D 11's texture limit).
+inline constexpr uint32_t MAX_CANVAS_SIZE = 16384;
+// Whether every render-graph target can have this size: 1 to MAX_CANVAS_SIZE a side.
+bool IsCanvasSizeUsable(uint32_t uiWidth, uint32_t uiHeight);
+
 // Reads the engine settings through the content source, creates the engine
 // and its graphics, audio and clocks, and installs the default-actor factory
-// (every start-up scene then gets its four default actors). Replaces nothing: an engine that
-// already exists is kept and false is returned. Without a graphics device the
-// engine is taken down again and false is returned.
+// (every start-up scene then gets its four default actors). Replaces nothing:
+// an engine that already exists is kept and false is returned. A canvas size
+// that cannot be rendered makes no engine and returns false (the reason in the
+// last message). Without a graphics device the engine is taken down again and
+// false is returned.
 bool CreateEngine(COpus* production, const SApplicationSettings& settings);
 void DestroyEngine();
 
@@ -124,7 +131,8 @@ void RunEngineFrame();
 void ComposeOutput();
 void PresentOutput();
 
-// Looks up the production's "Sprite" and "BillboardInstanced" technique states.
+// Looks up the production's "Sprite" and "BillboardInstanced" technique
+// states (null when missing). Needs the engine.
 void BindBuiltInTechniques();
 
 CEngine* GetEngine();

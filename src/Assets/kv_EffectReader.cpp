@@ -6,6 +6,7 @@
 #include "Assets/kv_AssetsManifest.h"
 #include "Assets/kv_ScriptDocument.h"
 #include "Assets/kv_ShaderReader.h"
+#include "Assets/kv_TechniqueStateReader.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Property.h"
 #include "Content/kv_Script.h"
@@ -19,6 +20,7 @@
 #include "Graphics/kv_PipelineState.h"
 #include "Graphics/kv_Shader.h"
 #include "Graphics/kv_Technique.h"
+#include "Graphics/kv_TechniqueState.h"
 #include "Scene/kv_Scene.h"
 #include "Sequencer/kv_Opus.h"
 #include "Sequencer/kv_SequenceReader.h"
@@ -450,6 +452,20 @@ namespace Korvane
         });
     }
 
+    uint32_t ReadTechniqueStateSet(const CEntity& set, const SEffectReadContext& context)
+    {
+        return ForEachSetFile(set, "TECHNIQUE_STATE", "TechniqueStates\\", context, [&context](CEffect&, const std::string&, const std::string& path) {
+            CTechniqueState* pState = LoadTechniqueStateFile(path, context.m_pAssetsManager, context);
+            if (pState == nullptr)
+                return false;
+            if (context.m_pAssetsManager != nullptr)
+                context.m_pAssetsManager->AddTechniqueState(pState);
+            else
+                delete pState;
+            return true;
+        });
+    }
+
     CAsset* FindCurrentSceneTexture(const std::string& strName)
     {
         CScene* pScene = GetCurrentScene();
@@ -478,6 +494,8 @@ namespace Korvane
         SetAssetReader("PIPELINE_STATE_SET", &ReadSetSlot<&ReadPipelineStateSet>);
         SetAssetReader("PASS_SET", &ReadSetSlot<&ReadPassSet>);
         SetAssetReader("TECHNIQUE_SET", &ReadSetSlot<&ReadTechniqueSet>);
+        SetAssetReader("TECHNIQUE_STATE_SET", &ReadSetSlot<&ReadTechniqueStateSet>);
+        RegisterTechniqueStateReaders();
         SetEffectFactory(&MakeEffectAsset);
     }
 }

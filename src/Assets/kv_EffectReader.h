@@ -60,6 +60,8 @@ namespace Korvane
     uint32_t ReadPipelineStateSet(const CEntity& set, const SEffectReadContext& context);
     uint32_t ReadPassSet(const CEntity& set, const SEffectReadContext& context);
     uint32_t ReadTechniqueSet(const CEntity& set, const SEffectReadContext& context);
+    // Technique states go into the context's asset manager.
+    uint32_t ReadTechniqueStateSet(const CEntity& set, const SEffectReadContext& context);
 
     // A name that becomes part of a loose path: no "..", no absolute path, no drive.
     bool IsEffectScriptNameUsable(const std::string& strName);

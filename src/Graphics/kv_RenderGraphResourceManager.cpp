@@ -2,6 +2,8 @@
 
 #include "Core/kv_Assert.h"
 #include "Graphics/kv_GraphicsDevice.h"
+#include "Graphics/kv_PipelineState.h"
+#include "Graphics/kv_Technique.h"
 #include "Graphics/kv_RenderOutput.h"
 #include "Graphics/kv_Texture2D.h"
 #include "Graphics/kv_View.h"
@@ -162,9 +164,9 @@ namespace Korvane
         if (bAdvancePingPong)
             m_bPingPongSelector = !m_bPingPongSelector;
 
-        // A pass without an output code is reported, binds nothing and leaves
-        // the last output code as it was.
-        KV_ASSERT(!outputCodes.empty());
+        // A pass without an output code (WRITES of no known word, reported when
+        // its technique was read) binds nothing and leaves the last output code
+        // as it was.
         const bool bHasOutput = !outputCodes.empty();
         const int iOutputCode = bHasOutput ? outputCodes[0] : -1;
         switch (iOutputCode)
@@ -176,7 +178,11 @@ namespace Korvane
                 BindRenderResource(HistoryWriteTarget(), true);
                 break;
             // The present step has set its own viewport.
-            case RENDER_GRAPH_BACKBUFFER: BindRenderResource(m_pFrameBuffer, false); break;
+            case RENDER_GRAPH_BACKBUFFER:
+                BindRenderResource(m_pFrameBuffer, false);
+                if (m_pBackBufferViewport != nullptr && m_pFrameBuffer != nullptr)
+                    m_pDevice->SetViewport(m_pBackBufferViewport);
+                break;
             default: break;
         }
 
@@ -200,5 +206,11 @@ namespace Korvane
 
         if (bHasOutput)
             m_iLastOutputCode = iOutputCode;
+    }
+
+    void CRenderGraphResourceManager::PreparePass(const CTechniquePass& pass)
+    {
+        const bool bPingPong = pass.GetPass() != nullptr && pass.GetPass()->GetBuffering() == PASS_BUFFERING_PINGPONG;
+        PreparePass(bPingPong, pass.GetOutputCodes(), pass.GetInputCodes());
     }
 }

@@ -10,6 +10,8 @@ namespace Korvane
     class CGraphicsDevice;
     class CRenderOutput;
     class CShaderResourceView;
+    class CTechniquePass;
+    class CViewport;
 
     // What a technique pass reads and writes. BACKBUFFER is only written, FINAL
     // only read.
@@ -66,6 +68,14 @@ namespace Korvane
         // counting every input). bAdvancePingPong is the pass's ping-pong
         // buffering. Before Initialize, or after Release, nothing happens.
         void PreparePass(bool bAdvancePingPong, const std::vector<int>& outputCodes, const std::vector<int>& inputCodes);
+        // The same with the pass's codes; its CPass's BUFFERING PINGPONG advances
+        // the ping-pong pair.
+        void PreparePass(const CTechniquePass& pass);
+        // The viewport a BACKBUFFER pass draws with (the present rectangle, kept
+        // by the render output); null leaves the viewport as it is. A present
+        // technique whose first passes draw into the canvas thus still lands
+        // in the rectangle.
+        void SetBackBufferViewport(CViewport* pViewport) { m_pBackBufferViewport = pViewport; }
 
         bool IsInitialized() const { return m_pDevice != nullptr; }
         CRenderResource* GetPingPongA() const { return m_pPingPongA; }
@@ -102,5 +112,6 @@ namespace Korvane
         bool m_bAccumulationCleared = false;
         // The render output's device, held from Initialize to Release.
         CGraphicsDevice* m_pDevice = nullptr;
+        CViewport* m_pBackBufferViewport = nullptr; // not owned
     };
 }

@@ -5,6 +5,7 @@
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDevice.h"
 #include "Graphics/kv_SwapChain.h"
+#include "Graphics/kv_TechniqueStateRuntime.h"
 #include "Graphics/kv_Texture2D.h"
 
 #include <algorithm>
@@ -61,12 +62,14 @@ namespace Korvane
         m_uiWindowWidth = m_pSwapChain->GetBackBufferWidth();
         m_uiWindowHeight = m_pSwapChain->GetBackBufferHeight();
         m_pPresentViewport = pDevice->CreateViewport();
+        m_RenderGraph.SetBackBufferViewport(m_pPresentViewport);
         return true;
     }
 
     void CRenderOutput::DestroySwapChain()
     {
         m_RenderGraph.Release();
+        m_RenderGraph.SetBackBufferViewport(nullptr);
         delete m_pPresentViewport;
         m_pPresentViewport = nullptr;
         delete m_pSwapChain;
@@ -110,10 +113,10 @@ namespace Korvane
         m_pPresentViewport->SetWidth(rect.m_fWidth);
         m_pPresentViewport->SetHeight(rect.m_fHeight);
         m_pDevice->SetViewport(m_pPresentViewport);
-        // The canvas reaches the back buffer once technique states can be drawn:
-        // the built-in screen-aligned quad through GetActiveTechniqueState(),
-        // whose pass writes BACKBUFFER and so keeps this viewport. Until then the
-        // back buffer shows the black it was cleared to at BeginFrame.
+        // The present pass writes BACKBUFFER, which keeps this rectangle.
+        CTechniqueState* pState = GetActiveTechniqueState();
+        if (pState != nullptr && m_pPresentGeometry != nullptr)
+            DrawTechniqueState(*pState, *m_pPresentGeometry, *this);
     }
 
     bool CRenderOutput::PresentSwapChain()

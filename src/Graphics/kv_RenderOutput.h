@@ -6,6 +6,7 @@
 
 namespace Korvane
 {
+    class CGeometry;
     class CGraphicsDevice;
     class CRenderResource;
     class CSwapChain;
@@ -69,6 +70,9 @@ namespace Korvane
         // A canvas-sized RGBA8 render target with its shader-resource view.
         void CreateOffscreenRenderResource(CRenderResource& set);
 
+        // The quad the canvas is drawn on (the engine's screen-aligned quad).
+        void SetPresentGeometry(CGeometry* pGeometry) { m_pPresentGeometry = pGeometry; }
+        CGeometry* GetPresentGeometry() const { return m_pPresentGeometry; }
         void SetPresentTechniqueState(CTechniqueState* pState) { m_pPresentTechniqueState = pState; }
         void SetLetterboxTechniqueState(CTechniqueState* pState) { m_pLetterboxTechniqueState = pState; }
         void UsePresentTechnique() { m_bLetterbox = false; }
@@ -76,7 +80,9 @@ namespace Korvane
         // The technique Present draws with.
         CTechniqueState* GetActiveTechniqueState() const { return m_bLetterbox ? m_pLetterboxTechniqueState : m_pPresentTechniqueState; }
 
-        // Draws the canvas into the back buffer at the present rectangle.
+        // Draws the canvas into the back buffer at the present rectangle through
+        // the active technique state; nothing without one or without the quad
+        // (start-up refuses a production without both present techniques).
         void Present();
         // Presents the back buffer with the sync interval; false without a chain.
         bool PresentSwapChain();
@@ -106,6 +112,7 @@ namespace Korvane
         CTechniqueState* m_pPresentTechniqueState = nullptr;   // not owned
         CTechniqueState* m_pLetterboxTechniqueState = nullptr; // not owned
         CViewport* m_pPresentViewport = nullptr;
+        CGeometry* m_pPresentGeometry = nullptr; // not owned
         CRenderGraphResourceManager m_RenderGraph;
         int m_iPresentMode = PRESENT_MODE_FIT;
         // The device the swap chain was made for; null without a chain.

@@ -116,5 +116,8 @@ namespace Korvane
 
         CConstantBufferCPU* m_pBufferCPU = nullptr;
         CConstantBufferGPU* m_pBufferGPU = nullptr;
+        // Whether the GPU buffer holds what the CPU copy holds: the draws upload
+        // only when a value differs from what was uploaded last.
+        bool m_bUploaded = false;
     };
 }

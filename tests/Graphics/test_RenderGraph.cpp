@@ -296,9 +296,11 @@ namespace
             SPreparePassCase{"HistoryAndColourInputsTakeRegistersZeroAndOne",
                              {{false, {COLOR}, {HISTORY, COLOR}}},
                              {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 Y.srv 0", "SetShaderResource 4 A.srv 1"}},
-            SPreparePassCase{"BackBufferKeepsThePresentViewportAndFinalReadsLikeColour",
-                             {{false, {BACKBUFFER}, {FINAL}}},
-                             {"SetRenderTarget FB.rtv FB.dsv", "SetShaderResource 4 A.srv 0"}},
+            // The present viewport (the window's size until a present sets the rectangle), so that a
+            // present technique whose earlier passes drew into the canvas still lands in the rectangle.
+            SPreparePassCase{"BackBufferTakesThePresentViewportAndFinalReadsLikeColour",
+                             {{false, {COLOR}, {}}, {false, {BACKBUFFER}, {FINAL}}},
+                             {"SetRenderTarget FB.rtv FB.dsv", "SetViewport 0 0 1920 1080", "SetShaderResource 4 A.srv 0"}},
             SPreparePassCase{"UnknownInputCodeSkipsItsRegister",
                              {{false, {COLOR}, {7, COLOR}}},
                              {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 A.srv 1"}},
@@ -308,10 +310,11 @@ namespace
             SPreparePassCase{"OnlyTheFirstOutputCodeCounts",
                              {{false, {HISTORY, COLOR}, {}}},
                              {"SetRenderTarget X.rtv X.dsv", CANVAS_VIEWPORT}},
-            SPreparePassCase{"PassWithoutOutputCodeIsReportedAndBindsNoTarget",
+            // WRITES of no known word: reported when the technique is read, not at every frame.
+            SPreparePassCase{"PassWithoutOutputCodeBindsNoTarget",
                              {{false, {}, {COLOR}}},
                              {"SetShaderResource 4 A.srv 0"},
-                             true}),
+                             false}),
         [](const ::testing::TestParamInfo<SPreparePassCase>& info) { return std::string(info.param.m_szName); });
     // clang-format on
 

@@ -5,7 +5,9 @@
 #include "Core/kv_Message.h"
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDeviceNull.h"
+#include "Graphics/kv_RenderOutput.h"
 #include "Graphics/kv_RenderState.h"
+#include "Graphics/kv_TechniqueState.h"
 #include "Production/kv_Production.h"
 #include "Scene/kv_Scene.h"
 #include "Sequencer/kv_Opus.h"
@@ -51,8 +53,25 @@ namespace
         std::string m_strRoot;
     };
 
+    // The sample production's "Present" effect (its manifest, shader, pipeline-state, pass, technique and
+    // technique-state scripts) in the opus node "Quellory" of the loose production: what every production
+    // must bring for its canvas to reach the screen.
+    void WritePresentEffect(const CTempFolder& folder)
+    {
+        namespace fs = std::filesystem;
+        const fs::path sample = fs::path(KV_SOURCE_DIR) / "content" / "Quellory";
+        const fs::path effects = folder.Get() / "Content" / "Nodes" / "Quellory" / "Assets" / "Effects";
+        fs::create_directories(effects);
+        fs::copy_file(sample / "Nodes" / "Quellory" / "Assets" / "Effects" / "Effects.script", effects / "Effects.script",
+                      fs::copy_options::overwrite_existing);
+        const fs::path present = folder.Get() / "Content" / "Assets" / "Effects" / "Present";
+        fs::create_directories(present);
+        fs::copy(sample / "Assets" / "Effects" / "Present", present, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
     void WriteProduction(const CTempFolder& folder, const std::string& strSequence)
     {
+        WritePresentEffect(folder);
         folder.Write("Content\\Engine.script", "ENGINE Test\n{\n\tCONTEXT = DEMO\n}\n");
         folder.Write("Content\\Nodes\\Opus.script", "OPUS Quellory\n{\n\tSTARTUP_SCENE = Scene_Test\n\tSCENE = Scene_Test\n}\n");
         folder.Write("Content\\Nodes\\Scene_Test.script", "SCENE Scene_Test\n{\n\tSTARTUP_SEQUENCE = Main\n}\n");
@@ -226,16 +245,83 @@ namespace
                         "scene \"Scene_Test\" has no sequence \"Gone\" (its start-up sequence)"}),
         [](const ::testing::TestParamInfo<SNothingRow>& info) { return std::string(info.param.m_szName); });
 
-    // An opus entity without a name loads no opus assets; the show goes on.
-    TEST(ProductionPlays, OpusWithoutANameStillPlaysItsScene)
+    struct SRefusedRow
     {
+        const char* m_szName;
+        const char* m_szFile;   // replaced (or, with null text, removed) in the production
+        const char* m_szText;
+        const char* m_szReason; // in the "Start-up failed: " line
+    };
+
+    void PrintTo(const SRefusedRow& row, std::ostream* pOut) { *pOut << row.m_szName; }
+
+    class StartUpRefuses : public ::testing::TestWithParam<SRefusedRow> {};
+
+    // A production whose canvas could never reach the screen ends start-up at once, saying why, instead
+    // of failing frame after frame.
+    TEST_P(StartUpRefuses, AProductionThatCannotPresent)
+    {
+        const SRefusedRow& row = GetParam();
         CTempFolder folder;
         WriteProduction(folder, "SEQUENCE Main\n{\n\tDURATION = 30\n\tTRACKS Files\n\t{\n\t\tTRACK = Track_Exit\n\t}\n}\n");
-        folder.Write("Content\\Nodes\\Opus.script", "OPUS\n{\n\tSTARTUP_SCENE = Scene_Test\n}\n");
+        if (row.m_szText != nullptr)
+            folder.Write(row.m_szFile, row.m_szText);
+        else
+            std::filesystem::remove(folder.Get() / std::filesystem::path(std::string(row.m_szFile)).make_preferred());
+        CMessageLines lines;
+        CLooseApplication application(folder.GetRoot());
+        EXPECT_FALSE(application.Initialize(CONTENT_KIND_SCRIPTS, true));
+        EXPECT_FALSE(EngineExists());
+        const std::string strLine = CMessageLines::StartingWith("Start-up failed: ");
+        EXPECT_NE(strLine.find(row.m_szReason), std::string::npos) << strLine;
+    }
+
+    INSTANTIATE_TEST_SUITE_P(
+        Sequencer, StartUpRefuses,
+        ::testing::Values(
+            SRefusedRow{"NoPresentTechniqueState", "Content/Assets/Effects/Present/TechniqueStates/Present.script", nullptr,
+                        "no technique state \"Present\""},
+            SRefusedRow{"NoLetterboxTechniqueState", "Content/Assets/Effects/Present/TechniqueStates/PresentLetterbox.script", nullptr,
+                        "no technique state \"PresentLetterbox\""},
+            SRefusedRow{"PresentStateOfAnUnknownTechnique", "Content/Assets/Effects/Present/TechniqueStates/Present.script",
+                        "TECHNIQUE_STATE Present\n{\n\tEFFECT = Present\n\tTECHNIQUE = Gone\n}\n",
+                        "\"Present\" does not match its technique"},
+            SRefusedRow{"NoEffectsAtAll", "Content/Nodes/Quellory/Assets/Effects/Effects.script", nullptr, "no technique state \"Present\""},
+            // An opus without a name has no node, so no effects either.
+            SRefusedRow{"OpusWithoutAName", "Content/Nodes/Opus.script", "OPUS\n{\n\tSTARTUP_SCENE = Scene_Test\n}\n",
+                        "no technique state \"Present\""},
+            SRefusedRow{"CanvasOfNoWidth", "Content/Engine.script", "ENGINE Test\n{\n\trender_canvas_width = 0\n}\n",
+                        "canvas of 0 x 1080 cannot be rendered"},
+            SRefusedRow{"CanvasOfNoHeight", "Content/Engine.script", "ENGINE Test\n{\n\trender_canvas_height = 0\n}\n",
+                        "canvas of 1920 x 0 cannot be rendered"},
+            SRefusedRow{"CanvasPastTheDeviceLimit", "Content/Engine.script", "ENGINE Test\n{\n\trender_canvas_width = 16385\n}\n",
+                        "canvas of 16385 x 1080 cannot be rendered"}),
+        [](const ::testing::TestParamInfo<SRefusedRow>& info) { return std::string(info.param.m_szName); });
+
+    // The largest canvas the device takes still starts.
+    TEST(ProductionPlays, ACanvasAtTheDeviceLimitStarts)
+    {
+        EXPECT_TRUE(IsCanvasSizeUsable(16384, 16384));
+        EXPECT_TRUE(IsCanvasSizeUsable(1, 1));
+        EXPECT_FALSE(IsCanvasSizeUsable(16384, 16385));
+    }
+
+    // With its present techniques found, the render output draws the canvas through them.
+    TEST(ProductionPlays, StartUpHandsThePresentTechniquesToTheRenderOutput)
+    {
+        CTempFolder folder;
+        WriteProduction(folder, "SEQUENCE Main\n{\n\tDURATION = 1\n}\n");
         CLooseApplication application(folder.GetRoot());
         ASSERT_TRUE(application.Initialize(CONTENT_KIND_SCRIPTS, true)) << GetLastMessage();
-        EXPECT_EQ(GetOpus()->GetName(), "");
-        EXPECT_EQ(GetOpus()->GetCurrentState(), GetOpus()->GetSequenceState());
+        CRenderOutput& output = GetRenderOutput();
+        ASSERT_NE(output.GetPresentTechniqueState(), nullptr);
+        ASSERT_NE(output.GetLetterboxTechniqueState(), nullptr);
+        EXPECT_EQ(output.GetPresentTechniqueState()->GetName(), "Present");
+        EXPECT_EQ(output.GetLetterboxTechniqueState()->GetName(), "PresentLetterbox");
+        EXPECT_EQ(output.GetPresentGeometry(), GetBuiltInResources().GetScreenAlignedQuad());
+        // The production has neither: their users find null.
+        EXPECT_EQ(GetBuiltInResources().GetSpriteTechnique(), nullptr);
+        EXPECT_EQ(GetBuiltInResources().GetBillboardInstancedTechnique(), nullptr);
     }
 
     // A name that would leave the content folder still ends start-up, and the
