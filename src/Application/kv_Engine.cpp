@@ -11,16 +11,13 @@
 #include "Content/kv_Content.h"
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDevice.h"
-<<<<<<< HEAD
 #include "Scene/kv_CameraComponent.h"
 #include "Scene/kv_DefaultActors.h"
 #include "Scene/kv_EngineNode.h"
 #include "Scene/kv_LightComponent.h"
 #include "Scene/kv_Object3D.h"
-=======
 #include "Graphics/kv_TechniqueState.h"
 #include "Sequencer/kv_Opus.h"
->>>>>>> i13
 
 namespace Korvane {
 
