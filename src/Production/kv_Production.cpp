@@ -3,11 +3,14 @@
 #include "Assets/kv_EffectReader.h"
 #include "Assets/kv_GeometryReader.h"
 #include "Assets/kv_GeometryTree.h"
+#include "Assets/kv_Material.h"
+#include "Assets/kv_Mesh.h"
 #include "Assets/kv_TextureReader.h"
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
 #include "Scene/kv_Object3DReader.h"
+#include "Sequencer/kv_SequenceContentScene.h"
 #include "Sequencer/kv_SequenceReader.h"
 
 namespace Korvane
@@ -71,6 +74,9 @@ namespace Korvane
         RegisterGeometryTreeReader();
         RegisterGeometryReader();
         RegisterEffectReaders();
+        RegisterGraphicsMaterialReader();
+        RegisterMeshReaders();
         RegisterObject3DReader();
+        RegisterSceneContent();
     }
 }

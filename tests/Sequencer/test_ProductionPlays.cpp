@@ -289,13 +289,9 @@ namespace
             SRefusedRow{"NoEffectsAtAll", "Content/Nodes/Quellory/Assets/Effects/Effects.script", nullptr, "no technique state \"Present\""},
             // An opus without a name has no node, so no effects either.
             SRefusedRow{"OpusWithoutAName", "Content/Nodes/Opus.script", "OPUS\n{\n\tSTARTUP_SCENE = Scene_Test\n}\n",
-                        "no technique state \"Present\""},
-            SRefusedRow{"CanvasOfNoWidth", "Content/Engine.script", "ENGINE Test\n{\n\trender_canvas_width = 0\n}\n",
-                        "canvas of 0 x 1080 cannot be rendered"},
-            SRefusedRow{"CanvasOfNoHeight", "Content/Engine.script", "ENGINE Test\n{\n\trender_canvas_height = 0\n}\n",
-                        "canvas of 1920 x 0 cannot be rendered"},
-            SRefusedRow{"CanvasPastTheDeviceLimit", "Content/Engine.script", "ENGINE Test\n{\n\trender_canvas_width = 16385\n}\n",
-                        "canvas of 16385 x 1080 cannot be rendered"}),
+                        "no technique state \"Present\""}),
+        // Canvas sides the device cannot render never reach start-up: the engine settings keep the
+        // default for them (tests/Content).
         [](const ::testing::TestParamInfo<SRefusedRow>& info) { return std::string(info.param.m_szName); });
 
     // The largest canvas the device takes still starts.
