@@ -14,6 +14,12 @@
 #include "Graphics/kv_Technique.h"
 #include "Graphics/kv_TechniqueState.h"
 #include "Graphics/kv_VertexBuffer.h"
+#include "Graphics/kv_ShaderVariable.h"
+#include "Graphics/kv_ShaderVariableState.h"
+#include "Scene/kv_Object3D.h"
+#include "Scene/kv_Transform.h"
+#include "Scene/kv_Variable.h"
+#include "Scene/kv_VariableType.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +144,50 @@ TEST_F(SurfaceDraws, InstancedDrawsTakeTheWholeGeometry)
     EXPECT_EQ(DrawSurfaceInstanced(&m_Material, m_Geometry, *pScene, *pObject, 600), 1u);
     ASSERT_EQ(Draws().size(), 1u);
     EXPECT_EQ(Draws()[0], "DrawIndexedInstanced 36 600 0 0 0");
+}
+
+
+// The semantic variables of a surface's technique state take the object's
+// matrices and position from its blocks.
+TEST(SurfaceSemantics, TakeTheObjectsMatricesAndPosition)
+{
+    ASSERT_TRUE(CreateEngine(nullptr, SApplicationSettings()));
+    {
+        CVertexShader vertex;
+        auto* pBuffer = new SPipelineStageConstantBuffer();
+        pBuffer->AddVariable(VARIABLE_TYPE_FLOAT4X4, SEMANTIC_WORLD_VIEW_PROJECTION, "").SetName("WorldViewProjection");
+        pBuffer->AddVariable(VARIABLE_TYPE_FLOAT3, SEMANTIC_POSITION, "").SetName("Position");
+        vertex.AddConstantBuffer(pBuffer);
+        CTechnique technique;
+        auto* pPass = new CTechniquePass();
+        pPass->m_pVertexShader = &vertex;
+        technique.AddPass(pPass);
+        CTechniqueState state;
+        state.SetTechnique(&technique);
+        auto* pPassState = new CTechniqueStatePassState(pPass);
+        auto* pBufferState = new SPipelineStageStateConstantBuffer(pBuffer);
+        for (const SShaderVariable& variable : pBuffer->GetVariables())
+            pBufferState->AddVariableState(variable.GetName(), variable);
+        pPassState->GetStage(STAGE_VERTEX)->m_ConstantBuffers.AddBuffer(pBufferState);
+        state.AddPass(pPassState);
+        CGraphicsMaterialUnlit material;
+        material.SetTechniqueState(&state);
+
+        CObject3D object(nullptr, nullptr, false);
+        object.SetPosition(1, 2, 3);
+        std::unique_ptr<CPerScene> pScene(CreatePerScene());
+        object.UpdatePerObjectConstants(*pScene);
+        CSurface surface;
+        surface.m_pMaterial = &material;
+        UpdateSurfaceSemantics(surface, *pScene, *object.GetPerObject());
+
+        const auto* pWvp = dynamic_cast<const CVariableFloat4x4*>(pBufferState->FindVariableState("WorldViewProjection")->GetVariable());
+        ASSERT_NE(pWvp, nullptr);
+        EXPECT_EQ(pWvp->GetValue(), object.GetPerObject()->GetWorldViewProjection());
+        EXPECT_NE(pWvp->GetValue(), SFloat4x4::Identity()) << "the object is moved";
+        const auto* pPosition = dynamic_cast<const CVariableFloat3*>(pBufferState->FindVariableState("Position")->GetVariable());
+        ASSERT_NE(pPosition, nullptr);
+        EXPECT_EQ(pPosition->GetValue(), (CVector3<float>{1, 2, 3}));
+    }
+    DestroyEngine();
 }
