@@ -101,3 +101,17 @@ kv_expect_stderr() {
   local name="$1" file="$2" text="$3"
   grep -qF -- "$text" "$file" || kv_fail "$name: standard error lacks \"$text\"; it holds: $(tr -d '\r' <"$file" | head -c 2000)"
 }
+
+# kv_stage_present STAGE OPUS_NODE: gives a staged production the sample's "Present" effect (its scripts
+# and the build's compiled blobs), which start-up needs to show the canvas; OPUS_NODE is the opus's name.
+kv_stage_present() {
+  local stage="$1" node="$2"
+  : "${KV_SOURCE_DIR:?KV_SOURCE_DIR must name the source folder}"
+  : "${KV_BUILD_DIR:?KV_BUILD_DIR must name the windows build folder}"
+  local effect="Assets/Effects/Present"
+  mkdir -p "$stage/$effect" "$stage/Nodes/$node/Assets/Effects" || return 1
+  cp -r "$KV_SOURCE_DIR/content/Quellory/$effect/." "$stage/$effect/" || return 1
+  rm -f "$stage/$effect"/Shaders/*.hlsl "$stage/$effect"/Shaders/*.hlsli
+  cp "$KV_BUILD_DIR/shaders/Quellory/$effect/Shaders/"* "$stage/$effect/Shaders/" || return 1
+  cp "$KV_SOURCE_DIR/content/Quellory/Nodes/Quellory/Assets/Effects/Effects.script" "$stage/Nodes/$node/Assets/Effects/" || return 1
+}

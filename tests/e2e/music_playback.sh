@@ -58,6 +58,7 @@ SEQUENCE Main
 SCRIPT
 cp "$KV_SOURCE_DIR/content/Quellory/Assets/Sounds/Music.script" "$stage/Assets/Sounds/"
 "$tools/kv_musicgen" "$stage" >/dev/null || kv_fail "kv_musicgen failed"
+kv_stage_present "$stage" Music || kv_fail "the Present effect could not be staged"
 "$tools/kv_packer" "$stage" "$run/Quellory.dat" >/dev/null || kv_fail "kv_packer failed"
 cp "$KV_PLAYER" "$run/Quellory.exe"
 

@@ -67,7 +67,10 @@ for production in "exit_trigger 3"; do
   read -r name seconds <<<"$production"
   dir="$(kv_make_temp_dir)"
   cp "$KV_PLAYER" "$dir/Quellory.exe"
-  "$PACKER" "$here/productions/$name" "$dir/Quellory.dat" >/dev/null || kv_fail "$name: packing failed"
+  stage="$(kv_make_temp_dir)"
+  cp -r "$here/productions/$name/." "$stage/"
+  kv_stage_present "$stage" "$(awk '/^OPUS/ { print $2; exit }' "$stage/Nodes/Opus.script")" || kv_fail "$name: the Present effect could not be staged"
+  "$PACKER" "$stage" "$dir/Quellory.dat" >/dev/null || kv_fail "$name: packing failed"
   play "$name" "$dir" "$seconds"
 done
 echo "PASS"
