@@ -1,4 +1,5 @@
 #include "Assets/kv_GeometryBuilders.h"
+#include "Graphics/kv_AssetsFactoryGraphics.h"
 
 #include "Assets/kv_AssetsManager.h"
 #include "Assets/kv_Geometry.h"
@@ -559,9 +560,11 @@ namespace Korvane
         if (!CheckSize("geometry", uiVertices, GetVertexFormat(style), uiIndices))
             return nullptr;
 
-        auto* pGeometry = new CGeometry(GEOMETRY_LAYOUT);
-        if (pManager != nullptr)
-            pManager->AddAsset(pGeometry);
+        // The factory files what it makes; without a manager the caller owns it.
+        CGeometry* pGeometry = pManager != nullptr ? GetGraphicsFactory(FACTORY_MODE_DEFAULT)->CreateGeometry(pManager)
+                                                   : new CGeometry(GEOMETRY_LAYOUT);
+        if (pGeometry == nullptr)
+            return nullptr;
         auto* pVertices = new CVertexBufferCPU(GetVertexFormat(style), static_cast<uint32_t>(uiVertices));
         CVertexWriter writer(*pVertices, style);
         for (uint32_t i = 0; i < uiVertices; ++i)

@@ -2,6 +2,9 @@
 
 #include "Assets/kv_AssetsManager.h"
 #include "Assets/kv_CameraAsset.h"
+#include "Assets/kv_Geometry.h"
+#include "Assets/kv_Material.h"
+#include "Assets/kv_Mesh.h"
 #include "Core/kv_Assert.h"
 #include "Graphics/kv_LightDx11.h"
 #include "Graphics/kv_TransformDx.h"
@@ -86,6 +89,31 @@ namespace Korvane
     CIndexBufferGPU* CAssetsFactoryGraphics::CreateIndexBuffer(CGraphicsDevice* /*pContext*/, uint32_t /*uiCount*/)
     {
         return nullptr;
+    }
+
+    CMesh* CAssetsFactoryGraphics::CreateMesh(CAssetsManager* pManager)
+    {
+        return Register(pManager, new CMesh(), &CAssetsManager::GetMeshes, &CAssetsManager::AddMesh);
+    }
+
+    CGraphicsMaterialLit* CAssetsFactoryGraphics::CreateLitMaterial(CAssetsManager* pManager)
+    {
+        CGraphicsMaterialLit* pMaterial = new CGraphicsMaterialLit();
+        pMaterial->SetMaterialType(GRAPHICS_MATERIAL_LIT);
+        return Register(pManager, pMaterial, &CAssetsManager::GetGraphicsMaterials, &CAssetsManager::AddGraphicsMaterial);
+    }
+
+    CGraphicsMaterialUnlit* CAssetsFactoryGraphics::CreateUnlitMaterial(CAssetsManager* pManager)
+    {
+        CGraphicsMaterialUnlit* pMaterial = new CGraphicsMaterialUnlit();
+        pMaterial->SetMaterialType(GRAPHICS_MATERIAL_UNLIT);
+        return Register(pManager, pMaterial, &CAssetsManager::GetGraphicsMaterials, &CAssetsManager::AddGraphicsMaterial);
+    }
+
+    CGeometry* CAssetsFactoryGraphics::CreateGeometry(CAssetsManager* pManager)
+    {
+        // Layout code 3, which nothing reads; topology 4, triangle list.
+        return Register(pManager, new CGeometry(3, 4), &CAssetsManager::GetGeometries, &CAssetsManager::AddGeometry);
     }
 
     CTransformStack* CAssetsFactoryGraphics::CreateTransformStack(CAssetsManager* /*pManager*/)

@@ -6,6 +6,10 @@ namespace Korvane
 {
     class CAssetsManager;
     class CCameraAsset;
+    class CGeometry;
+    class CGraphicsMaterialLit;
+    class CGraphicsMaterialUnlit;
+    class CMesh;
     class CGraphicsDevice;
     class CIndexBufferGPU;
     class CInputLayout;
@@ -60,6 +64,12 @@ namespace Korvane
         virtual CIndexBufferGPU* CreateIndexBufferWithData(CGraphicsDevice* pContext, uint32_t uiCount, const uint32_t* pIndices);
         virtual CIndexBufferGPU* CreateIndexBuffer(CGraphicsDevice* pContext, uint32_t uiCount);
 
+        // An empty mesh and lit or unlit materials (no technique state),
+        // registered.
+        virtual CMesh* CreateMesh(CAssetsManager* pManager);
+        virtual CGraphicsMaterialLit* CreateLitMaterial(CAssetsManager* pManager);
+        virtual CGraphicsMaterialUnlit* CreateUnlitMaterial(CAssetsManager* pManager);
+
         // A new transform stack; the manager is not used.
         virtual CTransformStack* CreateTransformStack(CAssetsManager* pManager);
         // A point light (type 2), registered.
@@ -74,6 +84,9 @@ namespace Korvane
         virtual CTransform* CreateTransform(CAssetsManager* pManager);
         // Reserved: null.
         virtual void* CreateReserved() { return nullptr; }
+
+        // An empty triangle-list geometry, registered.
+        CGeometry* CreateGeometry(CAssetsManager* pManager);
 
     private:
         int m_iMode = FACTORY_MODE_DEFAULT;

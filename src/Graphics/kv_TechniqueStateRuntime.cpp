@@ -272,6 +272,7 @@ namespace Korvane
         if (!state.IsConsistent())
             return;
         ForEachVariableState(state, [&sources](int32_t iSemantic, IVariable& variable) {
+            // The source first: it sets the byte count the copy takes.
             uint32_t uiBytes = 0;
             const void* pSource = SemanticSource(iSemantic, sources, uiBytes);
             CopyInto(variable, pSource, uiBytes);

@@ -4,12 +4,15 @@
 #include "Assets/kv_EffectReader.h"
 #include "Assets/kv_GeometryReader.h"
 #include "Assets/kv_GeometryTree.h"
+#include "Assets/kv_Material.h"
+#include "Assets/kv_Mesh.h"
 #include "Assets/kv_TextureReader.h"
 #include "Assets/kv_TextureTree.h"
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
 #include "Scene/kv_Object3DReader.h"
+#include "Sequencer/kv_SequenceContentScene.h"
 #include "Sequencer/kv_SequenceReader.h"
 #include "Sequencer/kv_SequenceTree.h"
 
@@ -77,6 +80,9 @@ namespace Korvane
         RegisterGeometryTreeReader();
         RegisterGeometryReader();
         RegisterEffectReaders();
+        RegisterGraphicsMaterialReader();
+        RegisterMeshReaders();
         RegisterObject3DReader();
+        RegisterSceneContent();
     }
 }

@@ -1,6 +1,7 @@
 #include "Scene/kv_Componental.h"
 
 #include "Scene/kv_Component.h"
+#include "Scene/kv_Renderers.h"
 
 namespace Korvane
 {
@@ -22,7 +23,8 @@ namespace Korvane
         m_MetaballsRenderers.DeleteAll();
     }
 
-    void CKvComponental::AddTo(CArrayPtr<CComponent>& list, CComponent* pRenderer)
+    template <class TRenderer>
+    void CKvComponental::AddTo(CArrayPtr<TRenderer>& list, TRenderer* pRenderer)
     {
         if (pRenderer == nullptr)
             return;
@@ -30,9 +32,9 @@ namespace Korvane
         OnComponentAdded(pRenderer, list.GetCount() - 1);
     }
 
-    void CKvComponental::AddRigidMeshRenderer(CComponent* pRenderer) { AddTo(m_RigidMeshRenderers, pRenderer); }
-    void CKvComponental::AddInstancedMeshRenderer(CComponent* pRenderer) { AddTo(m_InstancedMeshRenderers, pRenderer); }
-    void CKvComponental::AddInstancedBillboardRenderer(CComponent* pRenderer) { AddTo(m_InstancedBillboardRenderers, pRenderer); }
-    void CKvComponental::AddMetaballsRenderer(CComponent* pRenderer) { AddTo(m_MetaballsRenderers, pRenderer); }
-    void CKvComponental::AddSpriteRenderer(CComponent* pRenderer) { AddTo(m_SpriteRenderers, pRenderer); }
+    void CKvComponental::AddRigidMeshRenderer(CRigidMeshRenderer* pRenderer) { AddTo(m_RigidMeshRenderers, pRenderer); }
+    void CKvComponental::AddInstancedMeshRenderer(CInstancedMeshRenderer* pRenderer) { AddTo(m_InstancedMeshRenderers, pRenderer); }
+    void CKvComponental::AddInstancedBillboardRenderer(CInstancedBillboardRenderer* pRenderer) { AddTo(m_InstancedBillboardRenderers, pRenderer); }
+    void CKvComponental::AddMetaballsRenderer(CMetaballsRenderer* pRenderer) { AddTo(m_MetaballsRenderers, pRenderer); }
+    void CKvComponental::AddSpriteRenderer(CSpriteRenderer* pRenderer) { AddTo(m_SpriteRenderers, pRenderer); }
 }

@@ -5,6 +5,11 @@
 namespace Korvane
 {
     class CComponent;
+    class CInstancedBillboardRenderer;
+    class CInstancedMeshRenderer;
+    class CMetaballsRenderer;
+    class CRigidMeshRenderer;
+    class CSpriteRenderer;
 
     // A container of components. Its lists do not own what they hold: the
     // object that derives from it does.
@@ -41,27 +46,28 @@ namespace Korvane
         // Deletes the renderers of every list.
         ~CKvComponental() override;
 
-        void AddRigidMeshRenderer(CComponent* pRenderer);
-        void AddInstancedMeshRenderer(CComponent* pRenderer);
-        void AddInstancedBillboardRenderer(CComponent* pRenderer);
-        void AddMetaballsRenderer(CComponent* pRenderer);
-        void AddSpriteRenderer(CComponent* pRenderer);
+        void AddRigidMeshRenderer(CRigidMeshRenderer* pRenderer);
+        void AddInstancedMeshRenderer(CInstancedMeshRenderer* pRenderer);
+        void AddInstancedBillboardRenderer(CInstancedBillboardRenderer* pRenderer);
+        void AddMetaballsRenderer(CMetaballsRenderer* pRenderer);
+        void AddSpriteRenderer(CSpriteRenderer* pRenderer);
 
-        const CArrayPtr<CComponent>& GetRigidMeshRenderers() const { return m_RigidMeshRenderers; }
-        const CArrayPtr<CComponent>& GetInstancedMeshRenderers() const { return m_InstancedMeshRenderers; }
-        const CArrayPtr<CComponent>& GetInstancedBillboardRenderers() const { return m_InstancedBillboardRenderers; }
-        const CArrayPtr<CComponent>& GetMetaballsRenderers() const { return m_MetaballsRenderers; }
-        const CArrayPtr<CComponent>& GetSpriteRenderers() const { return m_SpriteRenderers; }
+        const CArrayPtr<CRigidMeshRenderer>& GetRigidMeshRenderers() const { return m_RigidMeshRenderers; }
+        const CArrayPtr<CInstancedMeshRenderer>& GetInstancedMeshRenderers() const { return m_InstancedMeshRenderers; }
+        const CArrayPtr<CInstancedBillboardRenderer>& GetInstancedBillboardRenderers() const { return m_InstancedBillboardRenderers; }
+        const CArrayPtr<CMetaballsRenderer>& GetMetaballsRenderers() const { return m_MetaballsRenderers; }
+        const CArrayPtr<CSpriteRenderer>& GetSpriteRenderers() const { return m_SpriteRenderers; }
 
     protected:
         bool m_bContainerFlag = false;
-        CArrayPtr<CComponent> m_RigidMeshRenderers;
-        CArrayPtr<CComponent> m_InstancedMeshRenderers;
-        CArrayPtr<CComponent> m_InstancedBillboardRenderers;
-        CArrayPtr<CComponent> m_MetaballsRenderers;
-        CArrayPtr<CComponent> m_SpriteRenderers;
+        CArrayPtr<CRigidMeshRenderer> m_RigidMeshRenderers;
+        CArrayPtr<CInstancedMeshRenderer> m_InstancedMeshRenderers;
+        CArrayPtr<CInstancedBillboardRenderer> m_InstancedBillboardRenderers;
+        CArrayPtr<CMetaballsRenderer> m_MetaballsRenderers;
+        CArrayPtr<CSpriteRenderer> m_SpriteRenderers;
 
     private:
-        void AddTo(CArrayPtr<CComponent>& list, CComponent* pRenderer);
+        template <class TRenderer>
+        void AddTo(CArrayPtr<TRenderer>& list, TRenderer* pRenderer);
     };
 }

@@ -9,6 +9,7 @@
 #include "Scene/kv_ActorsManager.h"
 #include "Scene/kv_CameraComponent.h"
 #include "Scene/kv_LightComponent.h"
+#include "Scene/kv_Renderers.h"
 #include "Scene/kv_Scene.h"
 #include "Scene/kv_Transform.h"
 #include "Sequencer/kv_Opus.h"
@@ -74,8 +75,8 @@ namespace Korvane
         {
         case COMPONENT_TYPE_CAMERA: SetCameraComponent(static_cast<CCameraComponent*>(pComponent)); break;
         case COMPONENT_TYPE_LIGHT: AddLightComponent(static_cast<CLightComponent*>(pComponent)); break;
-        case COMPONENT_TYPE_RIGID_MESH_RENDERER: AddRigidMeshRenderer(pComponent); break;
-        case COMPONENT_TYPE_SPRITE_RENDERER: AddSpriteRenderer(pComponent); break;
+        case COMPONENT_TYPE_RIGID_MESH_RENDERER: AddRigidMeshRenderer(static_cast<CRigidMeshRenderer*>(pComponent)); break;
+        case COMPONENT_TYPE_SPRITE_RENDERER: AddSpriteRenderer(static_cast<CSpriteRenderer*>(pComponent)); break;
         default: break;
         }
         CKvComponental::AddComponent(pComponent);
@@ -129,16 +130,24 @@ namespace Korvane
     {
         if (!m_bVisible)
             return;
-        // Particles, motions and renderers update here once their components
-        // exist; each is called directly by its slot or list.
+        // Particles and motions update here once their components exist;
+        // each is called directly by its slot or list.
         m_pLocalTransform->Update();
+        if (pPerScene != nullptr && pPerObject != nullptr)
+        {
+            for (CRigidMeshRenderer* pRenderer : m_RigidMeshRenderers)
+                pRenderer->Update(*pPerScene, *pPerObject);
+            for (CInstancedMeshRenderer* pRenderer : m_InstancedMeshRenderers)
+                pRenderer->Update(*pPerScene, *pPerObject);
+            for (CInstancedBillboardRenderer* pRenderer : m_InstancedBillboardRenderers)
+                pRenderer->Update(*pPerScene, *pPerObject);
+        }
         for (CLightComponent* pLight : m_LightComponents)
             if (pLight->IsEnabled())
                 pLight->OnUpdate();
         for (CTreeNode* pChild : GetChildren())
             if (CObject3D* pObject = dynamic_cast<CObject3D*>(pChild))
                 pObject->Update(pPerScene, pObject->m_pPerObject);
-        (void)pPerObject;
     }
 
     void CObject3D::Render(CRenderOutput* pOutput, CPerScene* pPerScene, CPerObject* pPerObject, CTransformStack* pStack)
@@ -147,8 +156,17 @@ namespace Korvane
             return;
         if (pStack != nullptr)
             PushObjectTransform(*pStack, *m_pLocalTransform, *m_pWorldTransform);
-        // The renderers draw here once they exist, with the output and both
-        // blocks.
+        if (pOutput != nullptr && pPerScene != nullptr && pPerObject != nullptr)
+        {
+            for (CRigidMeshRenderer* pRenderer : m_RigidMeshRenderers)
+                pRenderer->Render(*pOutput, *pPerScene, *pPerObject);
+            for (CSpriteRenderer* pRenderer : m_SpriteRenderers)
+                pRenderer->Render(*pOutput, *pPerScene);
+            for (CInstancedMeshRenderer* pRenderer : m_InstancedMeshRenderers)
+                pRenderer->Render(*pOutput, *pPerScene, *pPerObject);
+            for (CInstancedBillboardRenderer* pRenderer : m_InstancedBillboardRenderers)
+                pRenderer->Render(*pOutput, *pPerScene, *pPerObject);
+        }
         for (CLightComponent* pLight : m_LightComponents)
             if (pLight->IsEnabled())
                 pLight->OnRender();
@@ -157,7 +175,6 @@ namespace Korvane
                 pObject->Render(pOutput, pPerScene, pObject->m_pPerObject, pStack);
         if (pStack != nullptr)
             PopObjectTransform(*pStack);
-        (void)pPerObject;
     }
 
     void CObject3D::UpdatePerObjectConstants(const CPerScene& perScene)

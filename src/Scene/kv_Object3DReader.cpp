@@ -3,7 +3,10 @@
 #include "Application/kv_Engine.h"
 #include "Assets/kv_AssetReaders.h"
 #include "Assets/kv_CameraAsset.h"
+#include "Assets/kv_AssetsManager.h"
 #include "Assets/kv_LightAsset.h"
+#include "Assets/kv_Mesh.h"
+#include "Assets/kv_Texture.h"
 #include "Assets/kv_Object3DData.h"
 #include "Assets/kv_ScriptDocument.h"
 #include "Content/kv_Entity.h"
@@ -14,6 +17,7 @@
 #include "Scene/kv_EngineNode.h"
 #include "Scene/kv_LightComponent.h"
 #include "Scene/kv_Object3D.h"
+#include "Scene/kv_Renderers.h"
 #include "Scene/kv_Transform.h"
 
 namespace Korvane
@@ -48,6 +52,60 @@ namespace Korvane
             pCamera->SetCameraAsset(pAsset);
         }
 
+        CMesh* FindMesh(const CEntity& component, CAssetsManager* pAssets)
+        {
+            return pAssets != nullptr ? dynamic_cast<CMesh*>(pAssets->FindMesh(component.GetPropertyValueAsString("MESH"))) : nullptr;
+        }
+
+        CAsset* FindParticleState(const CEntity& component, CAssetsManager* pAssets)
+        {
+            return pAssets != nullptr ? pAssets->FindParticleState(component.GetPropertyValueAsString("PARTICLE_STATE")) : nullptr;
+        }
+
+        // Renderers are not named; names that no asset has leave null
+        // references, which the renderers skip.
+        void BuildRigidMeshRenderer(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
+        {
+            CRigidMeshRenderer* pRenderer = new CRigidMeshRenderer();
+            pRenderer->SetMesh(FindMesh(component, pAssets));
+            object.AddRigidMeshRenderer(pRenderer);
+        }
+
+        void BuildSpriteRenderer(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
+        {
+            CSpriteRenderer* pRenderer = new CSpriteRenderer();
+            if (pAssets != nullptr)
+                pRenderer->SetSpriteState(pAssets->FindSpriteState(component.GetPropertyValueAsString("SPRITE_STATE")));
+            object.AddSpriteRenderer(pRenderer);
+        }
+
+        void BuildInstancedMeshRenderer(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
+        {
+            CInstancedMeshRenderer* pRenderer = new CInstancedMeshRenderer();
+            pRenderer->SetState(FindParticleState(component, pAssets));
+            pRenderer->SetMesh(FindMesh(component, pAssets));
+            object.AddInstancedMeshRenderer(pRenderer);
+        }
+
+        void BuildBillboardRenderer(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
+        {
+            CInstancedBillboardRenderer* pRenderer = new CInstancedBillboardRenderer();
+            pRenderer->SetState(FindParticleState(component, pAssets));
+            if (pAssets != nullptr)
+                pRenderer->SetTexture(dynamic_cast<CTexture*>(pAssets->FindTexture(component.GetPropertyValueAsString("TEXTURE"))));
+            if (component.HasProperty("COLOR"))
+            {
+                const SFloat4 color = component.GetPropertyValueAsFloat4("COLOR");
+                pRenderer->SetColor(color.x, color.y, color.z, color.w);
+            }
+            object.AddInstancedBillboardRenderer(pRenderer);
+        }
+
+        void BuildMetaballsRenderer(const CEntity& /*component*/, CObject3D& object, CAssetsManager* /*pAssets*/)
+        {
+            object.AddMetaballsRenderer(new CMetaballsRenderer());
+        }
+
         // The first row whose keyword equals the TYPE (or, for rows that allow
         // it, the component's name) decides what is built. Rows without a
         // builder are kinds whose component classes come later: they build
@@ -67,11 +125,11 @@ namespace Korvane
             {"OrbitMotion",           false, nullptr},
             {"LookAt",                false, nullptr},
             {"Shake",                 false, nullptr},
-            {"RigidMeshRenderer",     true,  nullptr},
-            {"SpriteRenderer",        false, nullptr},
-            {"InstancedMeshRenderer", true,  nullptr},
-            {"BillboardRenderer",     true,  nullptr},
-            {"MetaballsRenderer",     false, nullptr},
+            {"RigidMeshRenderer",     true,  &BuildRigidMeshRenderer},
+            {"SpriteRenderer",        false, &BuildSpriteRenderer},
+            {"InstancedMeshRenderer", true,  &BuildInstancedMeshRenderer},
+            {"BillboardRenderer",     true,  &BuildBillboardRenderer},
+            {"MetaballsRenderer",     false, &BuildMetaballsRenderer},
             {"ParticleState",         true,  nullptr},
             {"ParticleEmitter",       true,  nullptr},
             {"ParticleInfluence",     true,  nullptr},

@@ -74,7 +74,8 @@ TEST_P(SampleScene, HoldsItsObjectsAndDefaultActorsAndTheContextFindsThem)
     EXPECT_EQ(scene->GetName(), "Scene_Quellory");
 
     const std::vector<std::string> expected = {"ORTHOGONAL_CAMERA", "PERSPECTIVE_CAMERA", "PERSPECTIVE_CAMERA2",
-                                               "MAIN_LIGHT", "Beacon", "Observer"};
+                                               "MAIN_LIGHT", "Beacon", "Observer", "Crate", "Ring",
+                                               "DollyFar", "DollyNear", "DollyLeft"};
     EXPECT_EQ(ActorNames(*scene), expected);
 
     const CEngineContext& context = application.GetOpusContext();
@@ -94,8 +95,8 @@ TEST_P(SampleScene, HoldsItsObjectsAndDefaultActorsAndTheContextFindsThem)
     const CObject3D* observer = scene->FindByName("Observer");
     ASSERT_NE(observer, nullptr);
     EXPECT_EQ(observer->GetCameraComponent()->GetCameraAsset()->GetName(), "ObserverCamera");
-    // Three default cameras and the observer's; the main light and the beacon's.
-    EXPECT_EQ(scene->GetCameraAssets().GetCount(), 4u);
+    // Three default cameras, the observer's and the 3D section's three; the main light and the beacon's.
+    EXPECT_EQ(scene->GetCameraAssets().GetCount(), 7u);
     EXPECT_EQ(scene->GetLightAssets().GetCount(), 2u);
 
     application.Shutdown();

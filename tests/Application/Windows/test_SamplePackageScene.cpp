@@ -73,7 +73,8 @@ TEST(SamplePackage, SceneHoldsItsObjectsAndTheContextFindsCameraAndLight)
     for (const CObject3D* object : scene->GetActors())
         names.push_back(object->GetName());
     const std::vector<std::string> expected = {"ORTHOGONAL_CAMERA", "PERSPECTIVE_CAMERA", "PERSPECTIVE_CAMERA2",
-                                               "MAIN_LIGHT", "Beacon", "Observer"};
+                                               "MAIN_LIGHT", "Beacon", "Observer", "Crate", "Ring",
+                                               "DollyFar", "DollyNear", "DollyLeft"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(application.GetOpusContext().GetCamera(), scene->FindByName("PERSPECTIVE_CAMERA"));
     EXPECT_EQ(application.GetOpusContext().GetMainLight(), scene->FindByName("MAIN_LIGHT"));

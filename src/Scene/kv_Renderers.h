@@ -1,0 +1,149 @@
+#pragma once
+
+#include "Scene/kv_Component.h"
+
+#include <cstdint>
+
+namespace Korvane
+{
+    class CAsset;
+    class CMesh;
+    class CPerObject;
+    class CPerScene;
+    class CRenderOutput;
+    class CTexture;
+    class CNamed;
+
+    // Holds the mesh a mesh renderer draws (not owned).
+    class CMeshed
+    {
+    public:
+        CMeshed() = default;
+        virtual ~CMeshed() = default;
+
+        void SetMesh(CMesh* pMesh) { m_pMesh = pMesh; }
+        CMesh* GetMesh() const { return m_pMesh; }
+
+    protected:
+        CMesh* m_pMesh = nullptr;
+    };
+
+    // The surfaces of a mesh's first layer, subset by subset, each with its
+    // subset's geometry. Subsets and geometries the scripts did not resolve
+    // (null) are skipped. The draws return how many surfaces were drawn.
+    uint32_t DrawMesh(const CMesh& mesh, CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject);
+    uint32_t DrawMeshInstanced(const CMesh& mesh, const CPerScene& perScene, const CPerObject& perObject, uint32_t uiInstanceCount);
+    void UpdateMeshSemantics(const CMesh& mesh, const CPerScene& perScene, const CPerObject& perObject);
+
+    // A mesh drawn where its object is.
+    class CRigidMeshRenderer : public CMeshed, public CComponent
+    {
+    public:
+        CRigidMeshRenderer() : CComponent(COMPONENT_TYPE_RIGID_MESH_RENDERER) {}
+        ~CRigidMeshRenderer() override = default;
+
+        // Both do nothing without a mesh.
+        void Render(CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject);
+        void Update(const CPerScene& perScene, const CPerObject& perObject);
+    };
+
+    // A mesh once per particle of a particle state. The particle state is an
+    // asset of the particle system; until its instance buffers exist this
+    // renderer keeps the reference and draws nothing.
+    class CInstancedMeshRenderer : public CComponent, public CMeshed
+    {
+    public:
+        CInstancedMeshRenderer() : CComponent(COMPONENT_TYPE_INSTANCED_MESH_RENDERER) {}
+        ~CInstancedMeshRenderer() override = default;
+
+        void SetState(CAsset* pState) { m_pState = pState; }
+        CAsset* GetState() const { return m_pState; }
+
+        void Render(CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject);
+        void Update(const CPerScene& perScene, const CPerObject& perObject);
+
+    private:
+        CAsset* m_pState = nullptr; // not owned
+    };
+
+    // A textured camera-facing quad per particle of a particle state.
+    class CInstancedBillboardRenderer : public CComponent
+    {
+    public:
+        CInstancedBillboardRenderer() : CComponent(COMPONENT_TYPE_INSTANCED_BILLBOARD_RENDERER) {}
+        ~CInstancedBillboardRenderer() override = default;
+
+        void SetTexture(CTexture* pTexture) { m_pTexture = pTexture; }
+        CTexture* GetTexture() const { return m_pTexture; }
+        void SetColor(float r, float g, float b, float a);
+        const float* GetColor() const { return m_afColor; }
+        void SetState(CAsset* pState) { m_pState = pState; }
+        CAsset* GetState() const { return m_pState; }
+
+        void Render(CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject);
+        void Update(const CPerScene& perScene, const CPerObject& perObject);
+
+    private:
+        CTexture* m_pTexture = nullptr; // not owned
+        float m_afColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        CAsset* m_pState = nullptr; // not owned
+    };
+
+    // Kept for the scripts that name one; it draws nothing.
+    class CMetaballsRenderer : public CComponent
+    {
+    public:
+        // The threshold of the assets interpreter's legacy entries.
+        static constexpr float LEGACY_THRESHOLD = 0.6f;
+
+        CMetaballsRenderer() : CComponent(COMPONENT_TYPE_METABALLS_RENDERER) {}
+        explicit CMetaballsRenderer(float fThreshold) : CComponent(COMPONENT_TYPE_METABALLS_RENDERER), m_fThreshold(fThreshold) {}
+        ~CMetaballsRenderer() override = default;
+
+        float GetThreshold() const { return m_fThreshold; }
+
+    private:
+        float m_fThreshold = 0.0f;
+    };
+
+    // Which frame of a sprite event shows: while playing, int(time x fps)
+    // modulo the frame count (stored as the new frame index); otherwise the
+    // stored index. False when there is no frame to show: no frames at all, or
+    // a stored index past the last frame.
+    bool SelectAtlasFrame(bool bPlaying, double dTime, float fFps, uint32_t uiFrameCount, uint32_t& uiFrameIndex);
+
+    // The process-wide horizontal offset of the sprite quad: it starts at
+    // -0.4 and moves by 0.001 at every sprite draw. Returns the new value.
+    float AdvanceSpriteQuadOffset();
+    float GetSpriteQuadOffset();
+
+    // One frame of a texture atlas on a quad. The sprite state and the atlas
+    // come with the sprite classes; until then the renderer keeps the sprite
+    // state it was given and draws nothing.
+    class CAtlasFrameRenderer : public CComponent
+    {
+    public:
+        explicit CAtlasFrameRenderer(int iType) : CComponent(iType) {}
+        ~CAtlasFrameRenderer() override = default;
+
+        uint32_t GetPageIndex() const { return m_uiPageIndex; }
+
+    protected:
+        uint32_t m_uiPageIndex = 0;
+    };
+
+    class CSpriteRenderer : public CAtlasFrameRenderer
+    {
+    public:
+        CSpriteRenderer() : CAtlasFrameRenderer(COMPONENT_TYPE_SPRITE_RENDERER) {}
+        ~CSpriteRenderer() override = default;
+
+        void SetSpriteState(CNamed* pSpriteState) { m_pSpriteState = pSpriteState; }
+        CNamed* GetSpriteState() const { return m_pSpriteState; }
+
+        void Render(CRenderOutput& output, const CPerScene& perScene);
+
+    private:
+        CNamed* m_pSpriteState = nullptr; // not owned
+    };
+}

@@ -1,0 +1,140 @@
+#include "Sequencer/kv_SequenceContentScene.h"
+
+#include "Animation/kv_Animation.h"
+#include "Animation/kv_AnimationPlaybackState.h"
+#include "Assets/kv_LightAsset.h"
+#include "Content/kv_Entity.h"
+#include "Content/kv_Property.h"
+#include "Core/kv_String.h"
+#include "Graphics/kv_PerScene.h"
+#include "Scene/kv_ActorsManager.h"
+#include "Scene/kv_CameraComponent.h"
+#include "Scene/kv_EngineNode.h"
+#include "Scene/kv_LightComponent.h"
+#include "Scene/kv_Object3D.h"
+#include "Sequencer/kv_SequenceContentTypes.h"
+
+namespace Korvane
+{
+    namespace
+    {
+        bool HasRenderers(const CObject3D& object)
+        {
+            return !object.GetRigidMeshRenderers().IsEmpty() || !object.GetInstancedMeshRenderers().IsEmpty() ||
+                   !object.GetInstancedBillboardRenderers().IsEmpty() || !object.GetSpriteRenderers().IsEmpty();
+        }
+
+        // The first ANIMATION child carries the keys when it is the only one.
+        const CEntity& SceneKeysEntity(const CEntity& content)
+        {
+            const std::vector<CEntity*> animations = content.GetChildEntities("ANIMATION");
+            return animations.size() == 1 ? *animations.front() : content;
+        }
+
+        CSequenceContent* MakeScene(const SSequenceContentRead& read)
+        {
+            CSequenceContentScene* pContent = new CSequenceContentScene();
+            pContent->SetData(new SSequenceContentData(SEQUENCE_CONTENT_SCENE, read.m_strName));
+            if (read.m_pNode != nullptr)
+            {
+                if (read.m_pContent != nullptr)
+                    ReadSceneContentKeys(*pContent, SceneKeysEntity(*read.m_pContent), *read.m_pNode);
+            }
+            return pContent;
+        }
+    }
+
+    CSequenceContentScene::CSequenceContentScene() : CSequenceContent(SEQUENCE_CONTENT_SCENE, true), m_pPerScene(CreatePerScene()) {}
+
+    CSequenceContentScene::~CSequenceContentScene()
+    {
+        delete m_pPerScene;
+    }
+
+    void CSequenceContentScene::OnPlaybackStateChanged()
+    {
+        const CAnimation* pAnimation = m_pPlaybackState != nullptr ? m_pPlaybackState->GetAnimation() : nullptr;
+        SetObjects(pAnimation != nullptr ? &pAnimation->GetObjects() : nullptr);
+    }
+
+    bool CSequenceContentScene::AddActiveLight(CObject3D* pLight)
+    {
+        const CLightComponent* pComponent = pLight != nullptr ? pLight->GetLightComponent(0) : nullptr;
+        const CLightAsset* pAsset = pComponent != nullptr ? pComponent->GetLightAsset() : nullptr;
+        if (pAsset == nullptr)
+            return false;
+        bool bAdded = false;
+        if (pAsset->IsDirectional() && m_uiDirectionalLightCount < DIRECTIONAL_LIGHT_CAPACITY)
+        {
+            m_apDirectionalLights[m_uiDirectionalLightCount++] = pLight;
+            bAdded = true;
+        }
+        else if (pAsset->IsPoint() && m_uiPointLightCount < POINT_LIGHT_CAPACITY)
+        {
+            m_apPointLights[m_uiPointLightCount++] = pLight;
+            bAdded = true;
+        }
+        m_pPerScene->SetDirectionalLightCount(static_cast<int>(m_uiDirectionalLightCount));
+        m_pPerScene->SetPointLightCount(static_cast<int>(m_uiPointLightCount));
+        return bAdded;
+    }
+
+    void CSequenceContentScene::CollectRenderedObjects(const CActorsManager& actors)
+    {
+        m_NodeObjects.Clear();
+        for (uint32_t i = 0; i < actors.GetActorCount(); ++i)
+        {
+            CObject3D* pObject = actors.GetActor(i);
+            if (pObject != nullptr && pObject->GetParent() == nullptr && HasRenderers(*pObject))
+                m_NodeObjects.Add(pObject);
+        }
+        m_pObjects = &m_NodeObjects;
+    }
+
+    void CSequenceContentScene::Prepare(SSequenceBlockState& blockState)
+    {
+        CSequenceContent::Prepare(blockState);
+        if (m_pObjects == nullptr)
+            return;
+        for (CObject3D* pObject : *m_pObjects)
+            if (pObject != nullptr)
+                pObject->UpdateHierarchy(m_pPerScene);
+    }
+
+    void CSequenceContentScene::Render(CRenderOutput* pOutput, SSequenceTrackState& /*trackState*/)
+    {
+        const CCameraComponent* pCamera = m_pActiveCamera != nullptr ? m_pActiveCamera->GetCameraComponent() : nullptr;
+        if (pOutput == nullptr || pCamera == nullptr || m_pObjects == nullptr)
+            return;
+        m_pPerScene->UpdateCamera(*m_pActiveCamera->GetLocalTransform(), *pCamera);
+        for (uint32_t i = 0; i < m_uiDirectionalLightCount; ++i)
+            m_pPerScene->UpdateDirectionalLight(*m_apDirectionalLights[i]->GetLocalTransform(), *m_apDirectionalLights[i]->GetLightComponent(0), i);
+        for (uint32_t i = 0; i < m_uiPointLightCount; ++i)
+            m_pPerScene->UpdatePointLight(*m_apPointLights[i]->GetLocalTransform(), *m_apPointLights[i]->GetLightComponent(0), i);
+        for (CObject3D* pObject : *m_pObjects)
+        {
+            if (pObject == nullptr)
+                continue;
+            pObject->UpdatePerObjectConstants(*m_pPerScene);
+            pObject->RenderHierarchy(pOutput, m_pPerScene);
+        }
+    }
+
+    void ReadSceneContentKeys(CSequenceContentScene& content, const CEntity& entity, const CActorsManager& actors)
+    {
+        if (entity.HasProperty("ACTIVE_CAMERA"))
+            content.SetActiveCamera(actors.FindByName(entity.GetPropertyValueAsString("ACTIVE_CAMERA")));
+        for (int i = 0; i < entity.GetPropertyCount(); ++i)
+        {
+            const CProperty* pProperty = entity.GetProperty(i);
+            if (EqualsNoCase(pProperty->GetName(), "ACTIVE_LIGHT"))
+                content.AddActiveLight(actors.FindByName(pProperty->GetValueRef()));
+        }
+    }
+
+    void RegisterSceneContent()
+    {
+        SetSequenceContentFactory("SCENE", &MakeScene);
+        SetSequenceContentFactory("ANIMATION", &MakeScene);
+    }
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The sample production's 3D section (8 s to 16 s of the show) shows its lit
+# cube (left of centre) and torus (right of centre) over the black canvas, and
+# its camera cuts on the beat: screenshots taken while it plays hold the shapes'
+# colours where the background is black, and two of them, a camera cut apart,
+# differ where the shapes are.
+set -u
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=common.bash
+. "$here/common.bash"
+
+TOLERANCE=24     # a channel this close to black counts as background
+MIN_LIT=0.004    # the share of the screen the shapes cover at the least
+
+work="$(kv_make_temp_dir)"
+kv_start_player "$KV_PLAYER" "$(dirname "$KV_PLAYER")" "$work/stderr.log"
+kv_wait_window 90 >/dev/null || kv_fail "no window named ${KV_TITLE} appeared"
+start=$(date +%s.%N)
+
+# share SHOT: the part of the screen whose brightest channel is past the tolerance.
+share() {
+  convert "$1" -separate -evaluate-sequence max -threshold "$(( TOLERANCE * 100 / 255 ))%" -format '%[fx:mean]' info:
+}
+
+# Screenshots every half second until the player ends by itself (24 s show).
+n=0
+while kill -0 "$KV_PLAYER_PID" 2>/dev/null && [ "$n" -lt 80 ]; do
+  t=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+  import -display "$DISPLAY" -window root "$work/shot_$n.png" 2>/dev/null && echo "$n $t" >>"$work/times"
+  n=$((n + 1))
+  sleep 0.5
+done
+kv_wait_exit 15 || kv_fail "the player did not end after its show"
+
+# The shots with shapes on screen, in time order.
+lit=()
+while read -r i t; do
+  s="$(share "$work/shot_$i.png")"
+  if awk -v s="$s" -v m="$MIN_LIT" 'BEGIN { exit !(s >= m) }'; then
+    lit+=("$i")
+    echo "shot $i at ${t} s: shapes cover $s of the screen"
+  fi
+done <"$work/times"
+[ "${#lit[@]}" -ge 4 ] || kv_fail "only ${#lit[@]} screenshots show the shapes (want the 3D section's 8 s)"
+
+first="${lit[0]}"
+last="${lit[$((${#lit[@]} - 1))]}"
+# Outside the shapes the canvas stays black: the corners.
+for point in "0 0" "1919 0" "0 1079" "1919 1079"; do
+  read -r x y <<<"$point"
+  c="$(convert "$work/shot_$first.png" -crop "1x1+$x+$y" +repage -depth 8 -format '%[fx:int(255*max(r,max(g,b))+0.5)]' info:)"
+  [ "$c" -le "$TOLERANCE" ] || kv_fail "corner $x,$y of shot $first is not the background ($c)"
+done
+# The first and the last lit shots are different camera blocks: they differ.
+diff="$(compare -metric AE -fuzz 10% "$work/shot_$first.png" "$work/shot_$last.png" null: 2>&1 || true)"
+echo "pixels that differ between shot $first and shot $last: $diff"
+awk -v d="$diff" 'BEGIN { exit !(d + 0 > 20000) }' || kv_fail "the camera does not move: shots $first and $last differ in $diff pixels"
+echo "PASS"
