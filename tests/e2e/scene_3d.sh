@@ -3,7 +3,8 @@
 # cube (left of centre) and torus (right of centre) over the black canvas, and
 # its camera cuts on the beat: screenshots taken while it plays hold the shapes'
 # colours where the background is black, and two of them, a camera cut apart,
-# differ where the shapes are.
+# differ where the shapes are. The sample is packed here without its pictures
+# and effects tracks, so that the canvas is black around the shapes.
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=common.bash
@@ -13,7 +14,17 @@ TOLERANCE=24     # a channel this close to black counts as background
 MIN_LIT=0.004    # the share of the screen the shapes cover at the least
 
 work="$(kv_make_temp_dir)"
-kv_start_player "$KV_PLAYER" "$(dirname "$KV_PLAYER")" "$work/stderr.log"
+: "${KV_BUILD_DIR:?KV_BUILD_DIR must name the windows build folder}"
+: "${KV_SOURCE_DIR:?KV_SOURCE_DIR must name the source folder}"
+stage="$work/stage"
+mkdir -p "$work/bin"
+cp -r "$KV_SOURCE_DIR/content/Quellory" "$stage"
+sed -i '/TRACK = Track_Pictures/d; /TRACK = Track_Effects/d' "$stage/Nodes/Scene_Quellory/Sequences/Main.script"
+cmake -DHOST_TOOLS="$KV_BUILD_DIR/host/tools" -DSTAGE="$stage" -DOUTPUT="$work/bin/Quellory.dat" \
+  -DSHADERS="$KV_BUILD_DIR/shaders/Quellory" -P "$KV_SOURCE_DIR/cmake/BuildPackage.cmake" >/dev/null ||
+  kv_fail "the production without pictures could not be packed"
+cp "$KV_PLAYER" "$work/bin/Quellory.exe"
+kv_start_player "$work/bin/Quellory.exe" "$work/bin" "$work/stderr.log"
 kv_wait_window 90 >/dev/null || kv_fail "no window named ${KV_TITLE} appeared"
 start=$(date +%s.%N)
 
