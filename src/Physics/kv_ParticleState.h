@@ -11,7 +11,6 @@
 
 namespace Korvane
 {
-    class CAnimation;
     class CGraphicsDevice;
     class CInstanceBufferCPU;
     class CInstanceBufferGPU;
@@ -121,8 +120,9 @@ namespace Korvane
         void EnableTrails() { m_bTrailsEnabled = 1; }
         SParticleTrail* GetTrails() { return m_pTrails; }
 
-        void SetInternalMotion(CAnimation* pAnimation) { m_pInternalMotion = pAnimation; }
-        CAnimation* GetInternalMotion() const { return m_pInternalMotion; }
+        // The animation asset the script's INTERNAL_MOTION names.
+        void SetInternalMotion(CAsset* pAnimation) { m_pInternalMotion = pAnimation; }
+        CAsset* GetInternalMotion() const { return m_pInternalMotion; }
 
         bool IsEmitted() const { return m_bEmitted != 0; }
         void SetEmitted(bool bEmitted) { m_bEmitted = bEmitted ? 1 : 0; }
@@ -172,7 +172,7 @@ namespace Korvane
         SBufferPair<CStructuredBufferCPU, CStructuredBufferGPU> m_TrailStructured;
         CShaderResourceView* m_pTrailView = nullptr;
         SParticleTrail* m_pTrails = nullptr;
-        CAnimation* m_pInternalMotion = nullptr; // stored for the script, not used here
+        CAsset* m_pInternalMotion = nullptr; // stored for the script, not used here
         uint8_t m_bTrailsEnabled = 0;
         uint8_t m_bWithTrails = 0;
         SParticleCpu* m_pParticles = nullptr; // the CPU instance block

@@ -7,6 +7,7 @@
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
+#include "Physics/kv_ParticleReaders.h"
 #include "Scene/kv_Object3DReader.h"
 #include "Sequencer/kv_SequenceReader.h"
 
@@ -71,6 +72,7 @@ namespace Korvane
         RegisterGeometryTreeReader();
         RegisterGeometryReader();
         RegisterEffectReaders();
+        RegisterParticleReaders();
         RegisterObject3DReader();
     }
 }

@@ -1,14 +1,20 @@
 #include "Scene/kv_Object3D.h"
 
+#include "Application/kv_Engine.h"
 #include "Assets/kv_AssetsManager.h"
 #include "Core/kv_DumpWriter.h"
 #include "Core/kv_Random.h"
 #include "Graphics/kv_AssetsFactoryGraphics.h"
 #include "Graphics/kv_PerObject.h"
+#include "Graphics/kv_PerScene.h"
 #include "Graphics/kv_TransformStack.h"
 #include "Scene/kv_ActorsManager.h"
 #include "Scene/kv_CameraComponent.h"
 #include "Scene/kv_LightComponent.h"
+#include "Scene/kv_MotionComponents.h"
+#include "Physics/kv_ParticleEmitterComponent.h"
+#include "Physics/kv_ParticleInfluence.h"
+#include "Physics/kv_ParticleStateComponent.h"
 #include "Scene/kv_Scene.h"
 #include "Scene/kv_Transform.h"
 #include "Sequencer/kv_Opus.h"
@@ -59,12 +65,12 @@ namespace Korvane
         GetChildren().Clear();
     }
 
-    void CObject3D::ReplaceSlot(CComponent*& pSlot, CComponent* pComponent)
-    {
-        if (pSlot != pComponent)
-            delete pSlot;
-        pSlot = pComponent;
-    }
+    void CObject3D::SetOrbitMotionComponent(COrbitMotionComponent* pComponent) { ReplaceSlot(m_pOrbitMotion, pComponent); }
+    void CObject3D::SetLookAtComponent(CLookAtComponent* pComponent) { ReplaceSlot(m_pLookAt, pComponent); }
+    void CObject3D::SetShakeComponent(CShakeComponent* pComponent) { ReplaceSlot(m_pShake, pComponent); }
+    void CObject3D::SetParticleStateComponent(CParticleStateComponent* pComponent) { ReplaceSlot(m_pParticleState, pComponent); }
+    void CObject3D::SetParticleEmitterComponent(CParticleEmitterComponent* pComponent) { ReplaceSlot(m_pParticleEmitter, pComponent); }
+    void CObject3D::SetParticleInfluenceComponent(CParticleInfluenceComponent* pComponent) { ReplaceSlot(m_pParticleInfluence, pComponent); }
 
     void CObject3D::AddComponent(CComponent* pComponent)
     {
@@ -131,6 +137,7 @@ namespace Korvane
             return;
         // Particles, motions and renderers update here once their components
         // exist; each is called directly by its slot or list.
+        UpdateMotions(pPerScene);
         m_pLocalTransform->Update();
         for (CLightComponent* pLight : m_LightComponents)
             if (pLight->IsEnabled())
@@ -139,6 +146,23 @@ namespace Korvane
             if (CObject3D* pObject = dynamic_cast<CObject3D*>(pChild))
                 pObject->Update(pPerScene, pObject->m_pPerObject);
         (void)pPerObject;
+    }
+
+    void CObject3D::UpdateMotions(const CPerScene* pPerScene)
+    {
+        const CEngine* pEngine = GetEngine();
+        const double dt = pEngine != nullptr ? pEngine->GetFrameDelta() : 0.0;
+        if (m_pParticleState != nullptr)
+        {
+            const CVector3<float> camera = pPerScene != nullptr ? pPerScene->GetCameraPosition() : CVector3<float>();
+            m_pParticleState->Update({camera.x, camera.y, camera.z}, dt);
+        }
+        if (m_pOrbitMotion != nullptr)
+            m_pOrbitMotion->Update(dt);
+        if (m_pLookAt != nullptr)
+            m_pLookAt->Update(dt);
+        if (m_pShake != nullptr)
+            m_pShake->Update(dt);
     }
 
     void CObject3D::Render(CRenderOutput* pOutput, CPerScene* pPerScene, CPerObject* pPerObject, CTransformStack* pStack)

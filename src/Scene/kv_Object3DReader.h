@@ -19,8 +19,7 @@ namespace Korvane
     // One object with its transform and components, created into the actors
     // of the node that owns the asset manager (null when the manager belongs
     // to no node). Components whose TYPE is known but whose classes this
-    // engine does not have yet (motions, renderers, particles) build nothing,
-    // like an unknown TYPE.
+    // engine does not have yet (renderers) build nothing, like an unknown TYPE.
     CObject3D* ReadObject3D(const CEntity& entity, CAssetsManager* pAssets);
 
     // The "OBJECT3D" slot of the asset readers.
