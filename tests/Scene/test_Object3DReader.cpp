@@ -73,8 +73,7 @@ const SObjectCase OBJECT_CASES[] = {
     {"ComponentWithoutTypeBuildsNothing", "object3D Bare\n{\nCOMPONENT Light\n{\n}\nCOMPONENT Camera\n{\n}\n}\n", true,
      "Bare", ORIGIN, ORIGIN, UNIT, 0, false},
     {"KindsWithoutTheirClassesYetBuildNothing",
-     "object3D Later\n{\nCOMPONENT o\n{\nTYPE = OrbitMotion\n}\nCOMPONENT RigidMeshRenderer\n{\n}\n"
-     "COMPONENT s\n{\nTYPE = SpriteRenderer\n}\nCOMPONENT p\n{\nTYPE = ParticleState\n}\n}\n",
+     "object3D Later\n{\nCOMPONENT RigidMeshRenderer\n{\n}\nCOMPONENT s\n{\nTYPE = SpriteRenderer\n}\n}\n",
      true, "Later", ORIGIN, ORIGIN, UNIT, 0, false},
     {"OtherChildCategoriesAreNotComponents", "object3D Odd\n{\nPART p\n{\nTYPE = Light\n}\n}\n", true, "Odd", ORIGIN,
      ORIGIN, UNIT, 0, false},
