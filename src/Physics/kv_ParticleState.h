@@ -19,26 +19,30 @@ namespace Korvane
     class CShaderResourceView;
     class CParticleEmitter;
 
-    // One particle as the simulation sees it (double precision).
+    // One particle as the simulation sees it (double precision). Only the GPU instance and the trail point have
+    // fixed layouts; this record is never stored or uploaded as it is, so its fields are ordered for the frame:
+    // what gravity and integration touch comes first, packed into the first 89 bytes, and the fields only
+    // emission, rotation and the solvers use follow.
     struct SParticleCpu
     {
         CVector3<double> m_Position;
         CVector3<double> m_Velocity;
-        CQuaternion<double> m_Rotation;
-        CVector3<float> m_Color;
-        float m_fAlpha;
         CVector3<double> m_Force;       // accumulated this frame, cleared by integration
         double m_dInverseMass;          // gravity, attraction and curl noise act only while above 0
-        double m_dSpare;
         double m_dAge;                  // seconds since emission
         uint8_t m_bAlive;               // cleared by attraction and curl noise near the target
+        float m_fAlpha;
+        CQuaternion<double> m_Rotation;
+        CVector3<float> m_Color;
         float m_fSpare[2];
+        double m_dSpare;
         CVector3<double> m_AngularVelocity; // radians per second about x, y, z
         CVector3<double> m_EulerAngles;
         CVector3<double> m_RestPosition;    // where it was emitted
         CVector3<double> m_ExplodeDirection;
         double m_dExplodeSpeed;
     };
+    static_assert(offsetof(SParticleCpu, m_bAlive) < 96, "the fields of a gravity-and-integration frame stay together");
 
     // The GPU record of one particle: vertex stream 1 of the particle shaders.
     struct SParticleInstance
