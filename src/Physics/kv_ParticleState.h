@@ -19,10 +19,10 @@ namespace Korvane
     class CShaderResourceView;
     class CParticleEmitter;
 
-    // One particle as the simulation sees it (double precision). Only the GPU instance and the trail point have
-    // fixed layouts; this record is never stored or uploaded as it is, so its fields are ordered for the frame:
-    // what gravity and integration touch comes first, packed into the first 89 bytes, and the fields only
-    // emission, rotation and the solvers use follow.
+    // One particle as the simulation sees it (double precision), in two records. Only the GPU instance and the
+    // trail point have fixed layouts; the particle records are never stored or uploaded as they are, so they are
+    // split for the frame: SParticleCpu holds what gravity and integration touch, SParticleCpuCold what only
+    // emission, rotation, uploads, trails and the solvers use. Record i of each block is particle i.
     struct SParticleCpu
     {
         CVector3<double> m_Position;
@@ -31,18 +31,21 @@ namespace Korvane
         double m_dInverseMass;          // gravity, attraction and curl noise act only while above 0
         double m_dAge;                  // seconds since emission
         uint8_t m_bAlive;               // cleared by attraction and curl noise near the target
-        float m_fAlpha;
+    };
+
+    struct SParticleCpuCold
+    {
         CQuaternion<double> m_Rotation;
         CVector3<float> m_Color;
-        float m_fSpare[2];
+        float m_fAlpha;
         double m_dSpare;
+        float m_fSpare[2];
         CVector3<double> m_AngularVelocity; // radians per second about x, y, z
         CVector3<double> m_EulerAngles;
         CVector3<double> m_RestPosition;    // where it was emitted
         CVector3<double> m_ExplodeDirection;
         double m_dExplodeSpeed;
     };
-    static_assert(offsetof(SParticleCpu, m_bAlive) < 96, "the fields of a gravity-and-integration frame stay together");
 
     // The GPU record of one particle: vertex stream 1 of the particle shaders.
     struct SParticleInstance
@@ -67,10 +70,10 @@ namespace Korvane
     {
         static constexpr uint32_t TRAIL_LENGTH = 320;
 
-        void Init(int32_t iIndex, const SParticleCpu& particle, SParticleTrailPoint* pPoints);
+        void Init(int32_t iIndex, const SParticleCpu& particle, const SParticleCpuCold& cold, SParticleTrailPoint* pPoints);
         // Writes the next slot unless the particle is closer than the minimum distance to the last point written;
         // the first point after Init, and the first after the ring wraps, are written without that test.
-        void AddPoint(const SParticleCpu& particle, float fMinimumDistance);
+        void AddPoint(const SParticleCpu& particle, const SParticleCpuCold& cold, float fMinimumDistance);
 
         uint64_t m_uiHead = 0;
         int32_t m_iParticle = 0;
@@ -118,6 +121,8 @@ namespace Korvane
         SParticleCpu& GetParticle(uint32_t i) { return m_pParticles[i]; }
         const SParticleCpu& GetParticle(uint32_t i) const { return m_pParticles[i]; }
         SParticleCpu* GetParticles() { return m_pParticles; }
+        SParticleCpuCold& GetParticleCold(uint32_t i) { return m_pCold[i]; }
+        const SParticleCpuCold& GetParticleCold(uint32_t i) const { return m_pCold[i]; }
 
         bool HasTrails() const { return m_bWithTrails != 0; }
         bool AreTrailsEnabled() const { return m_bTrailsEnabled != 0; }
@@ -180,5 +185,6 @@ namespace Korvane
         uint8_t m_bTrailsEnabled = 0;
         uint8_t m_bWithTrails = 0;
         SParticleCpu* m_pParticles = nullptr; // the CPU instance block
+        SParticleCpuCold* m_pCold = nullptr;  // owned, zero-filled like the instance block
     };
 }

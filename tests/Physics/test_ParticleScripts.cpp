@@ -158,7 +158,7 @@ namespace
             return;
         CParticleState state(2, false, nullptr);
         state.Reset(pEmitter.get());
-        const CVector3<float> color = state.GetParticle(0).m_Color;
+        const CVector3<float> color = state.GetParticleCold(0).m_Color;
         EXPECT_EQ(color, row.m_First);
     }
 

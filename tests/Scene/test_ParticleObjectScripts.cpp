@@ -94,11 +94,11 @@ namespace
         // Gravity and integration move the particles, then the explode solver, still in its delay, puts every
         // particle back at its rest position: it ran last.
         pComponent->ResetParticles(m_pWorm);
-        ASSERT_EQ(m_pState->GetParticle(3).m_RestPosition.x, -60.0);
+        ASSERT_EQ(m_pState->GetParticleCold(3).m_RestPosition.x, -60.0);
         pComponent->Update({0.0, 0.0, 0.0}, 0.1);
         for (uint32_t i = 0; i < m_pState->GetParticleCount(); ++i)
         {
-            EXPECT_EQ(m_pState->GetParticle(i).m_Position, m_pState->GetParticle(i).m_RestPosition) << i;
+            EXPECT_EQ(m_pState->GetParticle(i).m_Position, m_pState->GetParticleCold(i).m_RestPosition) << i;
             EXPECT_NEAR(m_pState->GetParticle(i).m_Velocity.y, -0.981, 1e-9) << i;
         }
     }

@@ -103,8 +103,8 @@ namespace
 
         // The worm strategy puts particle 3 at (-60, 0, 0); the emitter's colour is red.
         EXPECT_EQ(pState->GetParticle(3).m_bAlive, 1);
-        EXPECT_EQ(pState->GetParticle(3).m_RestPosition, CVector3<double>(-60.0, 0.0, 0.0));
-        EXPECT_EQ(pState->GetParticle(3).m_Color, CVector3<float>(1.0f, 0.0f, 0.0f));
+        EXPECT_EQ(pState->GetParticleCold(3).m_RestPosition, CVector3<double>(-60.0, 0.0, 0.0));
+        EXPECT_EQ(pState->GetParticleCold(3).m_Color, CVector3<float>(1.0f, 0.0f, 0.0f));
         // The beat lasts 0.3 s: it is still queued when the show ends at 0.15 s.
         const std::vector<SShakeEvent>& events = pRig->GetShakeComponent()->GetEvents();
         ASSERT_EQ(events.size(), 1u);
