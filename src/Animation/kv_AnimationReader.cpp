@@ -17,6 +17,7 @@
 #include "Scene/kv_ConstVariableDriver.h"
 #include "Scene/kv_EngineNode.h"
 #include "Scene/kv_EnvelopeVariableDriver.h"
+#include "Scene/kv_MotionComponents.h"
 #include "Scene/kv_Object3D.h"
 #include "Scene/kv_Transform.h"
 #include "Scene/kv_TrigonometricVariableDriver.h"

@@ -80,9 +80,9 @@ namespace Korvane
     {
         for (uint32_t i = 0; i < m_uiParticleCount; ++i)
         {
-            SParticleCpu& particle = m_pParticles[i];
-            if (particle.m_bAlive == 0)
+            if (m_pParticles[i].m_bAlive == 0)
                 continue;
+            SParticleCpuCold& particle = m_pCold[i];
             particle.m_EulerAngles += particle.m_AngularVelocity * dt;
             const CVector3<double> half = particle.m_EulerAngles * 0.5;
             const CQuaternion<double> qX(std::sin(half.x), 0.0, 0.0, std::cos(half.x));

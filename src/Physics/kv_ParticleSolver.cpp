@@ -16,7 +16,7 @@ namespace Korvane
         CRandomDouble speeds(330.0, 370.0);
         for (uint32_t i = 0; i < state.GetParticleCount(); ++i)
         {
-            SParticleCpu& particle = state.GetParticle(i);
+            SParticleCpuCold& particle = state.GetParticleCold(i);
             particle.m_ExplodeDirection = directions.Generate();
             particle.m_dExplodeSpeed = speeds.Generate();
         }
@@ -31,16 +31,15 @@ namespace Korvane
         {
             for (uint32_t i = 0; i < uiCount; ++i)
             {
-                SParticleCpu& particle = state.GetParticle(i);
-                particle.m_Position = particle.m_RestPosition;
+                state.GetParticle(i).m_Position = state.GetParticleCold(i).m_RestPosition;
             }
             return;
         }
         const double t = std::max(0.0, (m_dElapsed - m_dDelay) / m_dDuration);
         for (uint32_t i = 0; i < uiCount; ++i)
         {
-            SParticleCpu& particle = state.GetParticle(i);
-            particle.m_Position = particle.m_RestPosition + particle.m_ExplodeDirection * (particle.m_dExplodeSpeed * t * (1.0 + 0.5 * t));
+            const SParticleCpuCold& cold = state.GetParticleCold(i);
+            state.GetParticle(i).m_Position = cold.m_RestPosition + cold.m_ExplodeDirection * (cold.m_dExplodeSpeed * t * (1.0 + 0.5 * t));
         }
     }
 

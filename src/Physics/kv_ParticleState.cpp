@@ -59,7 +59,7 @@ namespace Korvane
 
     // --- Trails ------------------------------------------------------------------------------------------------
 
-    void SParticleTrail::Init(int32_t iIndex, const SParticleCpu& particle, SParticleTrailPoint* pPoints)
+    void SParticleTrail::Init(int32_t iIndex, const SParticleCpu& particle, const SParticleCpuCold& cold, SParticleTrailPoint* pPoints)
     {
         m_uiHead = 0;
         m_iParticle = iIndex;
@@ -68,18 +68,18 @@ namespace Korvane
             return;
         const CVector3<double> position(ToFloatPrecision(particle.m_Position.x), ToFloatPrecision(particle.m_Position.y),
                                         ToFloatPrecision(particle.m_Position.z));
-        const CQuaternion<double> rotation(ToFloatPrecision(particle.m_Rotation.x), ToFloatPrecision(particle.m_Rotation.y),
-                                           ToFloatPrecision(particle.m_Rotation.z), ToFloatPrecision(particle.m_Rotation.w));
+        const CQuaternion<double> rotation(ToFloatPrecision(cold.m_Rotation.x), ToFloatPrecision(cold.m_Rotation.y),
+                                           ToFloatPrecision(cold.m_Rotation.z), ToFloatPrecision(cold.m_Rotation.w));
         for (uint32_t k = 0; k < TRAIL_LENGTH; ++k)
         {
             SParticleTrailPoint& point = pPoints[k];
             point.m_Position = position;
             point.m_Rotation = rotation;
-            point.m_Color = particle.m_Color;
+            point.m_Color = cold.m_Color;
         }
     }
 
-    void SParticleTrail::AddPoint(const SParticleCpu& particle, float fMinimumDistance)
+    void SParticleTrail::AddPoint(const SParticleCpu& particle, const SParticleCpuCold& cold, float fMinimumDistance)
     {
         if (m_pPoints == nullptr)
             return;
@@ -92,8 +92,8 @@ namespace Korvane
         }
         SParticleTrailPoint& point = m_pPoints[m_uiHead % TRAIL_LENGTH];
         point.m_Position = particle.m_Position;
-        point.m_Rotation = particle.m_Rotation;
-        point.m_Color = particle.m_Color;
+        point.m_Rotation = cold.m_Rotation;
+        point.m_Color = cold.m_Color;
         point.m_fUnused = 0.0f;
         m_uiHead = (m_uiHead + 1) % TRAIL_LENGTH;
     }
@@ -105,6 +105,7 @@ namespace Korvane
         // Every block of the state is sized in 64 bits here and must fit the 32-bit sizes of the buffers.
         uint64_t uiMax = MAX_PARTICLE_COUNT;
         uiMax = std::min<uint64_t>(uiMax, UINT32_MAX / sizeof(SParticleCpu));
+        uiMax = std::min<uint64_t>(uiMax, UINT32_MAX / sizeof(SParticleCpuCold));
         if (bWithTrails)
             uiMax = std::min<uint64_t>(uiMax, UINT32_MAX / (uint64_t(TRAIL_LENGTH) * sizeof(SParticleTrailPoint)));
         return static_cast<uint32_t>(uiMax);
@@ -160,6 +161,7 @@ namespace Korvane
         const size_t uiTrailPoints = size_t(uiCount) * TRAIL_LENGTH;
         m_Instances.m_pCpu = new CInstanceBufferCPU(m_uiCpuStride, uiCount);
         m_pParticles = static_cast<SParticleCpu*>(m_Instances.m_pCpu->GetData());
+        m_pCold = new SParticleCpuCold[uiCount]();
         const bool bMakeGpu = pDevice != nullptr && uiCount != 0;
         if (bMakeGpu)
             m_Instances.m_pGpu = pDevice->CreateInstanceBuffer(GPU_STRIDE, uiCount,
@@ -188,6 +190,7 @@ namespace Korvane
     {
         delete m_pTrailView;
         delete[] m_pTrails;
+        delete[] m_pCold;
         delete m_Instances.m_pCpu;
         delete m_TrailInstances.m_pCpu;
         delete m_TrailStructured.m_pCpu;
@@ -207,7 +210,7 @@ namespace Korvane
             return;
         SParticleTrailPoint* pPoints = static_cast<SParticleTrailPoint*>(m_TrailInstances.m_pCpu->GetData());
         for (uint32_t i = 0; i < m_uiParticleCount; ++i)
-            m_pTrails[i].Init(static_cast<int32_t>(i), m_pParticles[i], pPoints + size_t(i) * TRAIL_LENGTH);
+            m_pTrails[i].Init(static_cast<int32_t>(i), m_pParticles[i], m_pCold[i], pPoints + size_t(i) * TRAIL_LENGTH);
     }
 
     void CParticleState::InitParticle(uint32_t i, CParticleEmitter& emitter)
@@ -215,36 +218,37 @@ namespace Korvane
         if (i >= m_uiParticleCount || !emitter.HasAllStrategies())
             return;
         SParticleCpu& particle = m_pParticles[i];
-        particle.m_Color = {1.0f, 1.0f, 1.0f};
-        particle.m_fAlpha = 1.0f;
-        particle.m_Rotation = {0.0, 0.0, 0.0, 1.0};
+        SParticleCpuCold& cold = m_pCold[i];
+        cold.m_Color = {1.0f, 1.0f, 1.0f};
+        cold.m_fAlpha = 1.0f;
+        cold.m_Rotation = {0.0, 0.0, 0.0, 1.0};
 
         // Colour, position, rotation: their draws come in this order, before the six angle draws below.
-        particle.m_Color = emitter.GetColorStrategy()->Generate();
+        cold.m_Color = emitter.GetColorStrategy()->Generate();
         const CVector3<float> position = emitter.GetPositionStrategy()->Generate();
         particle.m_Position = {position.x, position.y, position.z};
-        particle.m_RestPosition = particle.m_Position;
+        cold.m_RestPosition = particle.m_Position;
         const CQuaternion<float> rotation = emitter.GetRotationStrategy()->Generate();
-        particle.m_Rotation = {rotation.x, rotation.y, rotation.z, rotation.w};
+        cold.m_Rotation = {rotation.x, rotation.y, rotation.z, rotation.w};
 
-        particle.m_fAlpha = 1.0f;
+        cold.m_fAlpha = 1.0f;
         particle.m_dInverseMass = 0.0025;
         particle.m_Force = {};
         particle.m_Velocity = {};
-        particle.m_dSpare = 0.0;
+        cold.m_dSpare = 0.0;
         particle.m_dAge = 0.0;
         particle.m_bAlive = 1;
-        particle.m_fSpare[0] = 1.0f;
-        particle.m_fSpare[1] = 1.0f;
+        cold.m_fSpare[0] = 1.0f;
+        cold.m_fSpare[1] = 1.0f;
 
         const float ex = ParticleUnitFloat() * 6.2831855f;
         const float ey = ParticleUnitFloat() * 6.2831855f;
         const float ez = ParticleUnitFloat() * 6.2831855f;
-        particle.m_EulerAngles = {ex, ey, ez};
+        cold.m_EulerAngles = {ex, ey, ez};
         const float ax = ParticleUnitFloat() * 4.363323f - 2.1816616f;
         const float ay = ParticleUnitFloat() * 4.363323f - 2.1816616f;
         const float az = ParticleUnitFloat() * 4.363323f - 2.1816616f;
-        particle.m_AngularVelocity = {ax, ay, az};
+        cold.m_AngularVelocity = {ax, ay, az};
     }
 
     // --- Uploads -----------------------------------------------------------------------------------------------
@@ -258,8 +262,7 @@ namespace Korvane
         SParticleInstance* pInstances = static_cast<SParticleInstance*>(mapped.m_pData);
         for (uint32_t i = 0; i < m_uiParticleCount; ++i)
         {
-            const SParticleCpu& particle = m_pParticles[i];
-            WriteInstance(pInstances[i], particle.m_Position, particle.m_Rotation, particle.m_Color);
+            WriteInstance(pInstances[i], m_pParticles[i].m_Position, m_pCold[i].m_Rotation, m_pCold[i].m_Color);
         }
         pBuffer->Unmap(0);
     }

@@ -11,7 +11,6 @@
 
 namespace Korvane
 {
-    class CAnimation;
     class CGraphicsDevice;
     class CInstanceBufferCPU;
     class CInstanceBufferGPU;
@@ -20,19 +19,26 @@ namespace Korvane
     class CShaderResourceView;
     class CParticleEmitter;
 
-    // One particle as the simulation sees it (double precision).
+    // One particle as the simulation sees it (double precision), in two records. Only the GPU instance and the
+    // trail point have fixed layouts; the particle records are never stored or uploaded as they are, so they are
+    // split for the frame: SParticleCpu holds what gravity and integration touch, SParticleCpuCold what only
+    // emission, rotation, uploads, trails and the solvers use. Record i of each block is particle i.
     struct SParticleCpu
     {
         CVector3<double> m_Position;
         CVector3<double> m_Velocity;
+        CVector3<double> m_Force;       // accumulated this frame, cleared by integration
+        double m_dInverseMass;          // gravity, attraction and curl noise act only while above 0
+        double m_dAge;                  // seconds since emission
+        uint8_t m_bAlive;               // cleared by attraction and curl noise near the target
+    };
+
+    struct SParticleCpuCold
+    {
         CQuaternion<double> m_Rotation;
         CVector3<float> m_Color;
         float m_fAlpha;
-        CVector3<double> m_Force;       // accumulated this frame, cleared by integration
-        double m_dInverseMass;          // gravity, attraction and curl noise act only while above 0
         double m_dSpare;
-        double m_dAge;                  // seconds since emission
-        uint8_t m_bAlive;               // cleared by attraction and curl noise near the target
         float m_fSpare[2];
         CVector3<double> m_AngularVelocity; // radians per second about x, y, z
         CVector3<double> m_EulerAngles;
@@ -64,10 +70,10 @@ namespace Korvane
     {
         static constexpr uint32_t TRAIL_LENGTH = 320;
 
-        void Init(int32_t iIndex, const SParticleCpu& particle, SParticleTrailPoint* pPoints);
+        void Init(int32_t iIndex, const SParticleCpu& particle, const SParticleCpuCold& cold, SParticleTrailPoint* pPoints);
         // Writes the next slot unless the particle is closer than the minimum distance to the last point written;
         // the first point after Init, and the first after the ring wraps, are written without that test.
-        void AddPoint(const SParticleCpu& particle, float fMinimumDistance);
+        void AddPoint(const SParticleCpu& particle, const SParticleCpuCold& cold, float fMinimumDistance);
 
         uint64_t m_uiHead = 0;
         int32_t m_iParticle = 0;
@@ -115,14 +121,17 @@ namespace Korvane
         SParticleCpu& GetParticle(uint32_t i) { return m_pParticles[i]; }
         const SParticleCpu& GetParticle(uint32_t i) const { return m_pParticles[i]; }
         SParticleCpu* GetParticles() { return m_pParticles; }
+        SParticleCpuCold& GetParticleCold(uint32_t i) { return m_pCold[i]; }
+        const SParticleCpuCold& GetParticleCold(uint32_t i) const { return m_pCold[i]; }
 
         bool HasTrails() const { return m_bWithTrails != 0; }
         bool AreTrailsEnabled() const { return m_bTrailsEnabled != 0; }
         void EnableTrails() { m_bTrailsEnabled = 1; }
         SParticleTrail* GetTrails() { return m_pTrails; }
 
-        void SetInternalMotion(CAnimation* pAnimation) { m_pInternalMotion = pAnimation; }
-        CAnimation* GetInternalMotion() const { return m_pInternalMotion; }
+        // The animation asset the script's INTERNAL_MOTION names.
+        void SetInternalMotion(CAsset* pAnimation) { m_pInternalMotion = pAnimation; }
+        CAsset* GetInternalMotion() const { return m_pInternalMotion; }
 
         bool IsEmitted() const { return m_bEmitted != 0; }
         void SetEmitted(bool bEmitted) { m_bEmitted = bEmitted ? 1 : 0; }
@@ -172,9 +181,10 @@ namespace Korvane
         SBufferPair<CStructuredBufferCPU, CStructuredBufferGPU> m_TrailStructured;
         CShaderResourceView* m_pTrailView = nullptr;
         SParticleTrail* m_pTrails = nullptr;
-        CAnimation* m_pInternalMotion = nullptr; // stored for the script, not used here
+        CAsset* m_pInternalMotion = nullptr; // stored for the script, not used here
         uint8_t m_bTrailsEnabled = 0;
         uint8_t m_bWithTrails = 0;
         SParticleCpu* m_pParticles = nullptr; // the CPU instance block
+        SParticleCpuCold* m_pCold = nullptr;  // owned, zero-filled like the instance block
     };
 }

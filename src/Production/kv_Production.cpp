@@ -11,6 +11,7 @@
 #include "Audio/kv_SoundReader.h"
 #include "Production/kv_Quellory.h"
 #include "Production/kv_QuelloryRuntime.h"
+#include "Physics/kv_ParticleReaders.h"
 #include "Scene/kv_Object3DReader.h"
 #include "Sequencer/kv_SequenceContentScene.h"
 #include "Sequencer/kv_SequenceReader.h"
@@ -82,6 +83,7 @@ namespace Korvane
         RegisterEffectReaders();
         RegisterGraphicsMaterialReader();
         RegisterMeshReaders();
+        RegisterParticleReaders();
         RegisterObject3DReader();
         RegisterSceneContent();
     }

@@ -1,14 +1,20 @@
 #include "Scene/kv_Object3D.h"
 
+#include "Application/kv_Engine.h"
 #include "Assets/kv_AssetsManager.h"
 #include "Core/kv_DumpWriter.h"
 #include "Core/kv_Random.h"
 #include "Graphics/kv_AssetsFactoryGraphics.h"
 #include "Graphics/kv_PerObject.h"
+#include "Graphics/kv_PerScene.h"
 #include "Graphics/kv_TransformStack.h"
 #include "Scene/kv_ActorsManager.h"
 #include "Scene/kv_CameraComponent.h"
 #include "Scene/kv_LightComponent.h"
+#include "Physics/kv_ParticleEmitterComponent.h"
+#include "Physics/kv_ParticleInfluence.h"
+#include "Physics/kv_ParticleStateComponent.h"
+#include "Scene/kv_MotionComponents.h"
 #include "Scene/kv_Renderers.h"
 #include "Scene/kv_Scene.h"
 #include "Scene/kv_Transform.h"
@@ -60,12 +66,12 @@ namespace Korvane
         GetChildren().Clear();
     }
 
-    void CObject3D::ReplaceSlot(CComponent*& pSlot, CComponent* pComponent)
-    {
-        if (pSlot != pComponent)
-            delete pSlot;
-        pSlot = pComponent;
-    }
+    void CObject3D::SetOrbitMotionComponent(COrbitMotionComponent* pComponent) { ReplaceSlot(m_pOrbitMotion, pComponent); }
+    void CObject3D::SetLookAtComponent(CLookAtComponent* pComponent) { ReplaceSlot(m_pLookAt, pComponent); }
+    void CObject3D::SetShakeComponent(CShakeComponent* pComponent) { ReplaceSlot(m_pShake, pComponent); }
+    void CObject3D::SetParticleStateComponent(CParticleStateComponent* pComponent) { ReplaceSlot(m_pParticleState, pComponent); }
+    void CObject3D::SetParticleEmitterComponent(CParticleEmitterComponent* pComponent) { ReplaceSlot(m_pParticleEmitter, pComponent); }
+    void CObject3D::SetParticleInfluenceComponent(CParticleInfluenceComponent* pComponent) { ReplaceSlot(m_pParticleInfluence, pComponent); }
 
     void CObject3D::AddComponent(CComponent* pComponent)
     {
@@ -130,8 +136,9 @@ namespace Korvane
     {
         if (!m_bVisible)
             return;
-        // Particles and motions update here once their components exist;
-        // each is called directly by its slot or list.
+        // Particles and motions move the object before its transform is
+        // rebuilt; each is called directly by its slot or list.
+        UpdateMotions(pPerScene);
         m_pLocalTransform->Update();
         if (pPerScene != nullptr && pPerObject != nullptr)
         {
@@ -148,6 +155,23 @@ namespace Korvane
         for (CTreeNode* pChild : GetChildren())
             if (CObject3D* pObject = dynamic_cast<CObject3D*>(pChild))
                 pObject->Update(pPerScene, pObject->m_pPerObject);
+    }
+
+    void CObject3D::UpdateMotions(const CPerScene* pPerScene)
+    {
+        const CEngine* pEngine = GetEngine();
+        const double dt = pEngine != nullptr ? pEngine->GetFrameDelta() : 0.0;
+        if (m_pParticleState != nullptr)
+        {
+            const CVector3<float> camera = pPerScene != nullptr ? pPerScene->GetCameraPosition() : CVector3<float>();
+            m_pParticleState->Update({camera.x, camera.y, camera.z}, dt);
+        }
+        if (m_pOrbitMotion != nullptr)
+            m_pOrbitMotion->Update(dt);
+        if (m_pLookAt != nullptr)
+            m_pLookAt->Update(dt);
+        if (m_pShake != nullptr)
+            m_pShake->Update(dt);
     }
 
     void CObject3D::Render(CRenderOutput* pOutput, CPerScene* pPerScene, CPerObject* pPerObject, CTransformStack* pStack)

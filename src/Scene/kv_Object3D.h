@@ -13,6 +13,12 @@ namespace Korvane
     class CCameraComponent;
     class CDumpWriter;
     class CLightComponent;
+    class CLookAtComponent;
+    class COrbitMotionComponent;
+    class CParticleEmitterComponent;
+    class CParticleInfluenceComponent;
+    class CParticleStateComponent;
+    class CShakeComponent;
     class CPerObject;
     class CPerScene;
     class CRenderOutput;
@@ -79,20 +85,20 @@ namespace Korvane
         // Setters take ownership; a component the slot held before is deleted.
         void SetCameraComponent(CCameraComponent* pCamera);
         CCameraComponent* GetCameraComponent() const { return m_pCamera; }
-        void SetOrbitMotionComponent(CComponent* pComponent) { ReplaceSlot(m_pOrbitMotion, pComponent); }
-        CComponent* GetOrbitMotionComponent() const { return m_pOrbitMotion; }
-        void SetLookAtComponent(CComponent* pComponent) { ReplaceSlot(m_pLookAt, pComponent); }
-        CComponent* GetLookAtComponent() const { return m_pLookAt; }
-        void SetShakeComponent(CComponent* pComponent) { ReplaceSlot(m_pShake, pComponent); }
-        CComponent* GetShakeComponent() const { return m_pShake; }
-        void SetParticleStateComponent(CComponent* pComponent) { ReplaceSlot(m_pParticleState, pComponent); }
-        CComponent* GetParticleStateComponent() const { return m_pParticleState; }
+        void SetOrbitMotionComponent(COrbitMotionComponent* pComponent);
+        COrbitMotionComponent* GetOrbitMotionComponent() const { return m_pOrbitMotion; }
+        void SetLookAtComponent(CLookAtComponent* pComponent);
+        CLookAtComponent* GetLookAtComponent() const { return m_pLookAt; }
+        void SetShakeComponent(CShakeComponent* pComponent);
+        CShakeComponent* GetShakeComponent() const { return m_pShake; }
+        void SetParticleStateComponent(CParticleStateComponent* pComponent);
+        CParticleStateComponent* GetParticleStateComponent() const { return m_pParticleState; }
         bool HasParticleStateComponent() const { return m_pParticleState != nullptr; }
-        void SetParticleEmitterComponent(CComponent* pComponent) { ReplaceSlot(m_pParticleEmitter, pComponent); }
-        CComponent* GetParticleEmitterComponent() const { return m_pParticleEmitter; }
+        void SetParticleEmitterComponent(CParticleEmitterComponent* pComponent);
+        CParticleEmitterComponent* GetParticleEmitterComponent() const { return m_pParticleEmitter; }
         bool HasParticleEmitterComponent() const { return m_pParticleEmitter != nullptr; }
-        void SetParticleInfluenceComponent(CComponent* pComponent) { ReplaceSlot(m_pParticleInfluence, pComponent); }
-        CComponent* GetParticleInfluenceComponent() const { return m_pParticleInfluence; }
+        void SetParticleInfluenceComponent(CParticleInfluenceComponent* pComponent);
+        CParticleInfluenceComponent* GetParticleInfluenceComponent() const { return m_pParticleInfluence; }
 
         // Takes ownership.
         void AddLightComponent(CLightComponent* pLight);
@@ -122,6 +128,10 @@ namespace Korvane
         void Update(CPerScene* pPerScene, CPerObject* pPerObject);
         void Render(CRenderOutput* pOutput, CPerScene* pPerScene, CPerObject* pPerObject, CTransformStack* pStack);
 
+        // The particle-state component, then the orbit, look-at and shake motions, with the engine's frame delta
+        // (0 without an engine) and the scene block's camera position; the first steps of Update.
+        void UpdateMotions(const CPerScene* pPerScene);
+
         // The per-object block's matrices from the local transform and the
         // scene block's view and projection.
         void UpdatePerObjectConstants(const CPerScene& perScene);
@@ -134,19 +144,26 @@ namespace Korvane
         void DumpChildIndices(CDumpWriter& writer) const;
 
     private:
-        void ReplaceSlot(CComponent*& pSlot, CComponent* pComponent);
+        // The slot's component goes unless it is the new one.
+        template <class TComponent>
+        static void ReplaceSlot(TComponent*& pSlot, TComponent* pComponent)
+        {
+            if (pSlot != pComponent)
+                delete pSlot;
+            pSlot = pComponent;
+        }
 
         const SObject3DData* m_pDescription;
         bool m_bVisible = true;
         CTransform* m_pLocalTransform = nullptr;
         CTransform* m_pWorldTransform = nullptr;
-        CComponent* m_pParticleState = nullptr;
-        CComponent* m_pParticleInfluence = nullptr;
-        CComponent* m_pParticleEmitter = nullptr;
+        CParticleStateComponent* m_pParticleState = nullptr;
+        CParticleInfluenceComponent* m_pParticleInfluence = nullptr;
+        CParticleEmitterComponent* m_pParticleEmitter = nullptr;
         CCameraComponent* m_pCamera = nullptr;
-        CComponent* m_pOrbitMotion = nullptr;
-        CComponent* m_pLookAt = nullptr;
-        CComponent* m_pShake = nullptr;
+        COrbitMotionComponent* m_pOrbitMotion = nullptr;
+        CLookAtComponent* m_pLookAt = nullptr;
+        CShakeComponent* m_pShake = nullptr;
         CArrayPtr<CLightComponent> m_LightComponents; // owned
         int m_iActorsManagerKind;
         CPerObject* m_pPerObject = nullptr;

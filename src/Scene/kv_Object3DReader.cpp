@@ -11,11 +11,20 @@
 #include "Assets/kv_ScriptDocument.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Number.h"
 #include "Core/kv_String.h"
+
 #include "Graphics/kv_AssetsFactoryGraphics.h"
 #include "Scene/kv_CameraComponent.h"
 #include "Scene/kv_EngineNode.h"
 #include "Scene/kv_LightComponent.h"
+#include "Scene/kv_MotionComponents.h"
+#include "Physics/kv_ParticleEmitter.h"
+#include "Physics/kv_ParticleEmitterComponent.h"
+#include "Physics/kv_ParticleInfluence.h"
+#include "Physics/kv_ParticleSolver.h"
+#include "Physics/kv_ParticleState.h"
+#include "Physics/kv_ParticleStateComponent.h"
 #include "Scene/kv_Object3D.h"
 #include "Scene/kv_Renderers.h"
 #include "Scene/kv_Transform.h"
@@ -106,6 +115,107 @@ namespace Korvane
             object.AddMetaballsRenderer(new CMetaballsRenderer());
         }
 
+        // A missing key reads as the getter's error text, which reads as 0.
+        float ReadNumberText(const CEntity& component, const char* szKey)
+        {
+            return ParseFloat(component.GetPropertyValueAsString(szKey));
+        }
+
+        void BuildOrbitMotion(const CEntity& component, CObject3D& object, CAssetsManager* /*pAssets*/)
+        {
+            COrbitMotionComponent* pOrbit = new COrbitMotionComponent(&object);
+            pOrbit->SetName(component.GetNameRef());
+            object.SetOrbitMotionComponent(pOrbit);
+            pOrbit->GetRadius().SetValue(ReadNumberText(component, "radius"));
+            pOrbit->GetHeight().SetValue(ReadNumberText(component, "height"));
+            pOrbit->GetAngle().SetValue(ReadNumberText(component, "angle"));
+        }
+
+        void BuildLookAt(const CEntity& component, CObject3D& object, CAssetsManager* /*pAssets*/)
+        {
+            CLookAtComponent* pLookAt = new CLookAtComponent(&object);
+            pLookAt->SetName(component.GetNameRef());
+            object.SetLookAtComponent(pLookAt);
+        }
+
+        void BuildShake(const CEntity& component, CObject3D& object, CAssetsManager* /*pAssets*/)
+        {
+            CShakeComponent* pShake = new CShakeComponent(&object);
+            pShake->SetName(component.GetNameRef());
+            object.SetShakeComponent(pShake);
+        }
+
+        CParticleState* FindParticleStateNamed(const CEntity& component, CAssetsManager* pAssets)
+        {
+            if (pAssets == nullptr)
+                return nullptr;
+            return dynamic_cast<CParticleState*>(pAssets->FindParticleState(component.GetPropertyValueAsString("PARTICLE_STATE")));
+        }
+
+        CParticleEmitter* FindParticleEmitterNamed(const CEntity& component, CAssetsManager* pAssets)
+        {
+            if (pAssets == nullptr)
+                return nullptr;
+            return dynamic_cast<CParticleEmitter*>(pAssets->FindParticleEmitter(component.GetPropertyValueAsString("PARTICLE_EMITTER")));
+        }
+
+        // A solver name builds its solver (handing its data to the emitter's position strategy when that strategy
+        // is of the class that uses it); null for any other text, which is a force name.
+        CParticleSolver* MakeSolver(const std::string& strName, CParticleEmitter* pEmitter)
+        {
+            CParticleSolver* pSolver = nullptr;
+            if (EqualsNoCase(strName, "WORM"))
+                pSolver = new CParticleWormSolver();
+            else if (EqualsNoCase(strName, "TENTACLE"))
+                pSolver = new CParticleTentacleSolver();
+            else if (EqualsNoCase(strName, "EXPLODE"))
+                return new CParticleExplodeSolver();
+            if (pSolver != nullptr && pEmitter != nullptr)
+                pSolver->ShareWith(pEmitter->GetPositionStrategy());
+            return pSolver;
+        }
+
+        void BuildParticleState(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
+        {
+            // The object's description gets the component's record while the reader runs; the component keeps
+            // a copy of it, since the description goes when the reader returns.
+            SObject3DData* pDescription = const_cast<SObject3DData*>(object.GetDescription());
+            SParticleStateComponentData* pData = new SParticleStateComponentData();
+            if (pDescription != nullptr)
+                pDescription->SetParticleStateComponentData(pData);
+            CParticleStateComponent* pComponent = new CParticleStateComponent(pData, &object);
+            if (pDescription == nullptr)
+                delete pData;
+            pComponent->SetState(FindParticleStateNamed(component, pAssets));
+            CParticleEmitter* pEmitter = component.HasProperty("PARTICLE_EMITTER") ? FindParticleEmitterNamed(component, pAssets) : nullptr;
+            for (int i = 0; i < component.GetPropertyCount(); ++i)
+            {
+                if (!EqualsNoCase(component.GetPropertyName(i), "SOLVER"))
+                    continue;
+                const std::string strName = component.GetPropertyValue(i);
+                if (CParticleSolver* pSolver = MakeSolver(strName, pEmitter))
+                    pComponent->AddSolver(pSolver);
+                else
+                    pComponent->AddForceName(strName);
+            }
+            object.SetParticleStateComponent(pComponent);
+        }
+
+        void BuildParticleEmitter(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
+        {
+            CParticleEmitterComponent* pComponent = new CParticleEmitterComponent(&object);
+            pComponent->SetEmitter(FindParticleEmitterNamed(component, pAssets));
+            pComponent->AddState(FindParticleStateNamed(component, pAssets));
+            object.SetParticleEmitterComponent(pComponent);
+        }
+
+        void BuildParticleInfluence(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
+        {
+            CParticleInfluenceComponent* pComponent = new CParticleInfluenceComponent(&object);
+            pComponent->AddState(FindParticleStateNamed(component, pAssets));
+            object.SetParticleInfluenceComponent(pComponent);
+        }
+
         // The first row whose keyword equals the TYPE (or, for rows that allow
         // it, the component's name) decides what is built. Rows without a
         // builder are kinds whose component classes come later: they build
@@ -122,17 +232,17 @@ namespace Korvane
             {"Light",                 false, &BuildLight},
             {"CameraComponent",       false, &BuildCamera},
             {"Camera",                false, &BuildCamera},
-            {"OrbitMotion",           false, nullptr},
-            {"LookAt",                false, nullptr},
-            {"Shake",                 false, nullptr},
+            {"OrbitMotion",           false, &BuildOrbitMotion},
+            {"LookAt",                false, &BuildLookAt},
+            {"Shake",                 false, &BuildShake},
             {"RigidMeshRenderer",     true,  &BuildRigidMeshRenderer},
             {"SpriteRenderer",        false, &BuildSpriteRenderer},
             {"InstancedMeshRenderer", true,  &BuildInstancedMeshRenderer},
             {"BillboardRenderer",     true,  &BuildBillboardRenderer},
             {"MetaballsRenderer",     false, &BuildMetaballsRenderer},
-            {"ParticleState",         true,  nullptr},
-            {"ParticleEmitter",       true,  nullptr},
-            {"ParticleInfluence",     true,  nullptr},
+            {"ParticleState",         true,  &BuildParticleState},
+            {"ParticleEmitter",       true,  &BuildParticleEmitter},
+            {"ParticleInfluence",     true,  &BuildParticleInfluence},
         };
         // clang-format on
 

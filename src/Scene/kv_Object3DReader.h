@@ -18,9 +18,7 @@ namespace Korvane
 
     // One object with its transform and components, created into the actors
     // of the node that owns the asset manager (null when the manager belongs
-    // to no node). Components whose TYPE is known but whose classes this
-    // engine does not have yet (motions, particles) build nothing, like an
-    // unknown TYPE.
+    // to no node). Components of an unknown TYPE build nothing.
     CObject3D* ReadObject3D(const CEntity& entity, CAssetsManager* pAssets);
 
     // The "OBJECT3D" slot of the asset readers.

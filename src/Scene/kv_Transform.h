@@ -26,6 +26,9 @@ namespace Korvane
         virtual void Update() = 0;
 
         bool IsDirty() const { return m_bDirty; }
+        // For code that writes the variables in place (motions, animations): the matrix is rebuilt at the next
+        // Update.
+        void MarkDirty() { m_bDirty = true; }
 
         float GetPositionX() const { return m_Position.GetComponent(0); }
         float GetPositionY() const { return m_Position.GetComponent(1); }

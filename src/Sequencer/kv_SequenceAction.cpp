@@ -1,14 +1,14 @@
 #include "Sequencer/kv_SequenceAction.h"
 
 #include "Core/kv_String.h"
+#include "Physics/kv_ParticleStateComponent.h"
+#include "Scene/kv_MotionComponents.h"
 #include "Sequencer/kv_SequenceQuit.h"
 
 namespace Korvane
 {
     namespace
     {
-        SSequenceActionHooks g_Hooks;
-
         constexpr float SHAKE_STRENGTH = 1.0f;
 
         struct SShakeWord
@@ -24,21 +24,11 @@ namespace Korvane
         };
     }
 
-    void SetSequenceActionHooks(const SSequenceActionHooks& hooks)
-    {
-        g_Hooks = hooks;
-    }
-
-    const SSequenceActionHooks& GetSequenceActionHooks()
-    {
-        return g_Hooks;
-    }
-
     void CSequenceActionResetParticles::Invoke()
     {
-        if (m_pTarget == nullptr || m_pEmitter == nullptr || g_Hooks.m_pfnResetParticles == nullptr)
+        if (m_pTarget == nullptr || m_pEmitter == nullptr)
             return;
-        g_Hooks.m_pfnResetParticles(*m_pTarget, *m_pEmitter);
+        m_pTarget->ResetParticles(m_pEmitter);
     }
 
     int CSequenceActionShake::ShakeKindFromText(const std::string& strText)
@@ -51,9 +41,15 @@ namespace Korvane
 
     void CSequenceActionShake::Invoke()
     {
-        if (m_pTarget == nullptr || m_iShakeKind == SHAKE_KIND_NONE || g_Hooks.m_pfnAddShake == nullptr)
+        if (m_pTarget == nullptr)
             return;
-        g_Hooks.m_pfnAddShake(*m_pTarget, m_iShakeKind, SHAKE_STRENGTH);
+        switch (m_iShakeKind)
+        {
+        case SHAKE_KIND_EXPLOSION: m_pTarget->AddExplosion(SHAKE_STRENGTH); break;
+        case SHAKE_KIND_BEAT: m_pTarget->AddBeat(SHAKE_STRENGTH); break;
+        case SHAKE_KIND_GLITCH: m_pTarget->AddGlitch(SHAKE_STRENGTH); break;
+        default: break;
+        }
     }
 
     void CSequenceActionExit::Invoke()

@@ -7,8 +7,7 @@
 
 namespace Korvane
 {
-    class CAsset;
-    class CEngineNode;
+    class CParticleEmitter;
     class CParticleStateComponent;
     class CShakeComponent;
 
@@ -26,20 +25,6 @@ namespace Korvane
         SHAKE_KIND_BEAT = 2,
         SHAKE_KIND_GLITCH = 3,
     };
-
-    // What the actions reach in the objects of a node: the particle and shake
-    // components install these. Until a hook is there, the action it serves
-    // finds no target and does nothing.
-    struct SSequenceActionHooks
-    {
-        CParticleStateComponent* (*m_pfnFindParticleState)(CEngineNode& node, const std::string& strObject) = nullptr;
-        void (*m_pfnResetParticles)(CParticleStateComponent& target, CAsset& emitter) = nullptr;
-        CShakeComponent* (*m_pfnFindShake)(CEngineNode& node, const std::string& strObject) = nullptr;
-        void (*m_pfnAddShake)(CShakeComponent& target, int iShakeKind, float fStrength) = nullptr;
-    };
-
-    void SetSequenceActionHooks(const SSequenceActionHooks& hooks);
-    const SSequenceActionHooks& GetSequenceActionHooks();
 
     // What a sequence trigger performs when it fires.
     class CSequenceAction : public CNamed, public CTriggerable
@@ -63,12 +48,12 @@ namespace Korvane
 
         CParticleStateComponent* GetTarget() const { return m_pTarget; }
         void SetTarget(CParticleStateComponent* pTarget) { m_pTarget = pTarget; }
-        CAsset* GetEmitter() const { return m_pEmitter; }
-        void SetEmitter(CAsset* pEmitter) { m_pEmitter = pEmitter; }
+        CParticleEmitter* GetEmitter() const { return m_pEmitter; }
+        void SetEmitter(CParticleEmitter* pEmitter) { m_pEmitter = pEmitter; }
 
     private:
         CParticleStateComponent* m_pTarget = nullptr; // not owned
-        CAsset* m_pEmitter = nullptr;                 // not owned
+        CParticleEmitter* m_pEmitter = nullptr;       // not owned
     };
 
     // Queues a shake of strength 1 on an object's shake component.

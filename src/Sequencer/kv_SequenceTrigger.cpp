@@ -2,22 +2,30 @@
 
 #include "Content/kv_Entity.h"
 #include "Core/kv_String.h"
+#include "Physics/kv_ParticleEmitter.h"
 #include "Scene/kv_EngineNode.h"
+#include "Scene/kv_Object3D.h"
 #include "Sequencer/kv_SequenceAction.h"
 
 namespace Korvane
 {
     namespace
     {
+        // The object OBJECT3D names among the node's actors; null without a node or such an object.
+        CObject3D* FindTargetObject(const CEntity& action, CEngineNode* pNode)
+        {
+            return pNode != nullptr ? pNode->FindByName(action.GetPropertyValueAsString("OBJECT3D")) : nullptr;
+        }
+
+        // An object without a particle-state component, or an emitter that is not found, leaves the action
+        // without it: it then does nothing when it fires.
         CSequenceAction* ReadResetParticles(const CEntity& action, CEngineNode* pNode)
         {
             CSequenceActionResetParticles* pReset = new CSequenceActionResetParticles();
-            if (pNode == nullptr)
-                return pReset;
-            const SSequenceActionHooks& hooks = GetSequenceActionHooks();
-            if (hooks.m_pfnFindParticleState != nullptr)
-                pReset->SetTarget(hooks.m_pfnFindParticleState(*pNode, action.GetPropertyValueAsString("OBJECT3D")));
-            pReset->SetEmitter(pNode->FindParticleEmitter(action.GetPropertyValueAsString("PARTICLE_EMITTER")));
+            if (CObject3D* pObject = FindTargetObject(action, pNode))
+                pReset->SetTarget(pObject->GetParticleStateComponent());
+            if (pNode != nullptr)
+                pReset->SetEmitter(dynamic_cast<CParticleEmitter*>(pNode->FindParticleEmitter(action.GetPropertyValueAsString("PARTICLE_EMITTER"))));
             return pReset;
         }
 
@@ -25,9 +33,8 @@ namespace Korvane
         {
             CSequenceActionShake* pShake = new CSequenceActionShake();
             pShake->SetShakeKind(CSequenceActionShake::ShakeKindFromText(action.GetPropertyValueAsString("SHAKE")));
-            const SSequenceActionHooks& hooks = GetSequenceActionHooks();
-            if (pNode != nullptr && hooks.m_pfnFindShake != nullptr)
-                pShake->SetTarget(hooks.m_pfnFindShake(*pNode, action.GetPropertyValueAsString("OBJECT3D")));
+            if (CObject3D* pObject = FindTargetObject(action, pNode))
+                pShake->SetTarget(pObject->GetShakeComponent());
             return pShake;
         }
 

@@ -12,6 +12,7 @@
 #include "Graphics/kv_TechniqueStateUser.h"
 #include "Scene/kv_CameraComponent.h"
 #include "Scene/kv_Component.h"
+#include "Scene/kv_MotionComponents.h"
 #include "Scene/kv_Object3D.h"
 #include "Scene/kv_Object3DReader.h"
 #include "Scene/kv_Scene.h"
@@ -29,18 +30,6 @@ using namespace Korvane;
 using AssetLoadingTest::CTempFolder;
 
 namespace {
-
-// An orbit motion stand-in: the one component value animations address by name.
-class CFakeOrbit : public CComponent
-{
-public:
-    CFakeOrbit() : CComponent(COMPONENT_TYPE_ORBIT_MOTION) {}
-    IVariable* FindAnimatedVariable(const std::string& strName) override
-    {
-        return strName == "Angle" ? &m_Angle : nullptr;
-    }
-    CVariableFloat m_Angle;
-};
 
 // A material as far as the animation reader sees one: an asset of the
 // material kind drawing through a technique state.
@@ -64,7 +53,7 @@ protected:
         Object("object3D Lamp\n{\nCOMPONENT Bulb\n{\nTYPE = Light\n}\n}\n");
         CObject3D* pSpinner = Object("object3D Spinner\n{\n}\n");
         ASSERT_NE(pSpinner, nullptr);
-        m_pOrbit = new CFakeOrbit();
+        m_pOrbit = new COrbitMotionComponent(pSpinner);
         pSpinner->SetOrbitMotionComponent(m_pOrbit);
 
         CTechniqueStatePassState* pPass = new CTechniqueStatePassState(nullptr);
@@ -109,7 +98,7 @@ protected:
     int m_iObjects = 0;
     std::unique_ptr<CScene> m_pScene = std::make_unique<CScene>();
     std::unique_ptr<CAnimation> m_pAnimation;
-    CFakeOrbit* m_pOrbit = nullptr;
+    COrbitMotionComponent* m_pOrbit = nullptr;
     SShaderVariable m_ColorVariable{VARIABLE_TYPE_FLOAT4, SEMANTIC_COLOR, ""};
     SShaderVariable m_Scalar{VARIABLE_TYPE_FLOAT, SEMANTIC_LUMINOSITY, ""};
     CTechniqueState m_TechniqueState;
@@ -283,7 +272,7 @@ TEST_P(AnimationScripts, DriveTheirTargetsAtTheChosenTime)
     ExpectNear(cube.GetScale(), row.m_vScale, "scale");
     const float fMadeFov = CCameraComponent().GetFov();
     EXPECT_FLOAT_EQ(Find("Eye")->GetCameraComponent()->GetFov(), row.m_fFov != 0.0f ? row.m_fFov : fMadeFov);
-    EXPECT_FLOAT_EQ(m_pOrbit->m_Angle.GetValue(), row.m_fAngle);
+    EXPECT_FLOAT_EQ(m_pOrbit->GetAngle().GetValue(), row.m_fAngle);
     ASSERT_NE(m_pColor, nullptr);
     const float* pColor = static_cast<const float*>(m_pColor->GetValuePtr());
     for (int i = 0; i < 4; ++i)

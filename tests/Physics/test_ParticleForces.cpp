@@ -44,7 +44,7 @@ TEST_F(ParticleForcesTest, ForcesRunBeforeSolversWhateverTheOrderGiven)
     // Integration moved the particle and gave it a velocity; the explode solver then put it back at rest.
     const SParticleCpu& particle = state.GetParticle(1);
     EXPECT_NEAR(-0.981, particle.m_Velocity.y, 1e-12);
-    EXPECT_EQ(particle.m_RestPosition, particle.m_Position);
+    EXPECT_EQ(state.GetParticleCold(1).m_RestPosition, particle.m_Position);
 }
 
 TEST_F(ParticleForcesTest, GravityAndIntegrationFallAtNinePointEightOne)
@@ -140,7 +140,7 @@ TEST_F(ParticleForcesTest, RotationTurnsByTheSpinAboutYThenXThenZ)
 {
     CParticleState state(1, false, nullptr);
     Emit(state);
-    SParticleCpu& particle = state.GetParticle(0);
+    SParticleCpuCold& particle = state.GetParticleCold(0);
     particle.m_EulerAngles = {0.0, 0.0, 0.0};
     particle.m_AngularVelocity = {1.0, 2.0, 3.0};
     state.ApplyRotation(0.5);
@@ -166,13 +166,13 @@ TEST_F(ParticleForcesTest, ExplodeSolverRestsUntilItsDelayThenFollowsItsFormula)
     CRandomDouble speeds(330.0, 370.0);
     for (uint32_t i = 0; i < state.GetParticleCount(); ++i)
     {
-        const SParticleCpu& particle = state.GetParticle(i);
+        const SParticleCpuCold& particle = state.GetParticleCold(i);
         EXPECT_EQ(directions.Generate(), particle.m_ExplodeDirection);
         EXPECT_EQ(speeds.Generate(), particle.m_dExplodeSpeed);
         EXPECT_GE(particle.m_dExplodeSpeed, 330.0);
         EXPECT_LT(particle.m_dExplodeSpeed, 370.0);
     }
-    state.GetParticle(3).m_dExplodeSpeed = 350.0;
+    state.GetParticleCold(3).m_dExplodeSpeed = 350.0;
     state.GetParticle(3).m_bAlive = 0; // the solver moves dead particles too
 
     struct SRow
@@ -196,8 +196,9 @@ TEST_F(ParticleForcesTest, ExplodeSolverRestsUntilItsDelayThenFollowsItsFormula)
         solver.Update(state, row.m_dElapsed - elapsed);
         elapsed = row.m_dElapsed;
         const SParticleCpu& particle = state.GetParticle(3);
-        EXPECT_NEAR(row.m_dDistance, Length(particle.m_Position - particle.m_RestPosition), 1e-9);
-        const CVector3<double> expected = particle.m_RestPosition + particle.m_ExplodeDirection * row.m_dDistance;
+        const SParticleCpuCold& cold = state.GetParticleCold(3);
+        EXPECT_NEAR(row.m_dDistance, Length(particle.m_Position - cold.m_RestPosition), 1e-9);
+        const CVector3<double> expected = cold.m_RestPosition + cold.m_ExplodeDirection * row.m_dDistance;
         EXPECT_NEAR(expected.x, particle.m_Position.x, 1e-9);
         EXPECT_NEAR(expected.z, particle.m_Position.z, 1e-9);
     }

@@ -83,15 +83,16 @@ TEST_F(ParticleStateTest, DrawsComeInTheirFixedOrder)
             s = ParticleUnitFloat() * 4.363323f - 2.1816616f;
 
         const SParticleCpu& particle = state.GetParticle(i);
-        EXPECT_EQ(color, particle.m_Color);
+        const SParticleCpuCold& cold = state.GetParticleCold(i);
+        EXPECT_EQ(color, cold.m_Color);
         EXPECT_EQ(CVector3<double>(x, y, z), particle.m_Position);
-        EXPECT_EQ(particle.m_Position, particle.m_RestPosition);
-        EXPECT_EQ(CQuaternion<double>(rotation.x, rotation.y, rotation.z, rotation.w), particle.m_Rotation);
-        EXPECT_EQ(CVector3<double>(euler[0], euler[1], euler[2]), particle.m_EulerAngles);
-        EXPECT_EQ(CVector3<double>(spin[0], spin[1], spin[2]), particle.m_AngularVelocity);
+        EXPECT_EQ(particle.m_Position, cold.m_RestPosition);
+        EXPECT_EQ(CQuaternion<double>(rotation.x, rotation.y, rotation.z, rotation.w), cold.m_Rotation);
+        EXPECT_EQ(CVector3<double>(euler[0], euler[1], euler[2]), cold.m_EulerAngles);
+        EXPECT_EQ(CVector3<double>(spin[0], spin[1], spin[2]), cold.m_AngularVelocity);
         EXPECT_EQ(0.0025, particle.m_dInverseMass);
         EXPECT_EQ(1, particle.m_bAlive);
-        EXPECT_EQ(1.0f, particle.m_fAlpha);
+        EXPECT_EQ(1.0f, cold.m_fAlpha);
         EXPECT_EQ(0.0, particle.m_dAge);
     }
 }
@@ -137,26 +138,26 @@ TEST_F(ParticleStateTest, TrailRingKeepsMinimumDistanceAndWrapsAt320)
     EXPECT_EQ(0u, trail.m_uiHead);
 
     particle.m_Position = {5.0, 0.0, 0.0};
-    trail.AddPoint(particle, 0.2f); // first point: no distance test
+    trail.AddPoint(particle, state.GetParticleCold(1), 0.2f); // first point: no distance test
     EXPECT_EQ(1u, trail.m_uiHead);
     EXPECT_EQ(5.0, trail.m_pPoints[0].m_Position.x);
 
     particle.m_Position = {5.1, 0.0, 0.0};
-    trail.AddPoint(particle, 0.2f); // 0.1 from the last point: skipped
+    trail.AddPoint(particle, state.GetParticleCold(1), 0.2f); // 0.1 from the last point: skipped
     EXPECT_EQ(1u, trail.m_uiHead);
 
     particle.m_Position = {5.25, 0.0, 0.0};
-    trail.AddPoint(particle, 0.2f);
+    trail.AddPoint(particle, state.GetParticleCold(1), 0.2f);
     EXPECT_EQ(2u, trail.m_uiHead);
     EXPECT_EQ(5.25, trail.m_pPoints[1].m_Position.x);
 
     for (int i = 0; i < 318; ++i)
     {
         particle.m_Position.x += 1.0;
-        trail.AddPoint(particle, 0.2f);
+        trail.AddPoint(particle, state.GetParticleCold(1), 0.2f);
     }
     EXPECT_EQ(0u, trail.m_uiHead); // 320 points written: the ring wrapped
-    trail.AddPoint(particle, 0.2f); // not moved, but slot 0 is written without a test
+    trail.AddPoint(particle, state.GetParticleCold(1), 0.2f); // not moved, but slot 0 is written without a test
     EXPECT_EQ(1u, trail.m_uiHead);
     EXPECT_EQ(particle.m_Position.x, trail.m_pPoints[0].m_Position.x);
     // The other particle's ring is untouched.
@@ -172,7 +173,7 @@ TEST_F(ParticleStateTest, TrailInitRoundsToFloatsAndCopiesTheColour)
     state.Reset(&emitter);
     SParticleCpu& particle = state.GetParticle(0);
     particle.m_Position = {0.1, 0.2, 0.3};
-    state.GetTrails()[0].Init(0, particle, state.GetTrails()[0].m_pPoints);
+    state.GetTrails()[0].Init(0, particle, state.GetParticleCold(0), state.GetTrails()[0].m_pPoints);
     const SParticleTrailPoint& last = state.GetTrails()[0].m_pPoints[319];
     EXPECT_EQ(CVector3<double>(0.1f, 0.2f, 0.3f), last.m_Position);
     EXPECT_EQ(CVector3<float>(0.25f, 0.5f, 1.0f), last.m_Color);

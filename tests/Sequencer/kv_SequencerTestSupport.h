@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/kv_AssetLoadingSupport.h"
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -260,4 +263,21 @@ namespace SequencerTest
         CFakeTimeSource m_Counter;
         CFakeMusicSource m_Music;
     };
+
+    // The sample production's "Present" effect (its manifest, shader, pipeline-state, pass, technique and
+    // technique-state scripts) in the opus node "Quellory" of the loose production: what every production
+    // must bring for its canvas to reach the screen.
+    inline void WritePresentEffect(const AssetLoadingTest::CTempFolder& folder)
+    {
+        namespace fs = std::filesystem;
+        const fs::path sample = fs::path(KV_SOURCE_DIR) / "content" / "Quellory";
+        const fs::path effects = folder.Get() / "Content" / "Nodes" / "Quellory" / "Assets" / "Effects";
+        fs::create_directories(effects);
+        fs::copy_file(sample / "Nodes" / "Quellory" / "Assets" / "Effects" / "Effects.script", effects / "Effects.script",
+                      fs::copy_options::overwrite_existing);
+        const fs::path present = folder.Get() / "Content" / "Assets" / "Effects" / "Present";
+        fs::create_directories(present);
+        fs::copy(sample / "Assets" / "Effects" / "Present", present, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
 }

@@ -1,9 +1,14 @@
 #include "Sequencer/kv_SequenceAction.h"
 #include "Sequencer/kv_SequenceTrigger.h"
 
-#include "Assets/kv_Asset.h"
 #include "Content/kv_Script.h"
+#include "Physics/kv_ParticleEmitter.h"
+#include "Physics/kv_ParticleState.h"
+#include "Physics/kv_ParticleStateComponent.h"
+#include "Physics/kv_ParticleStrategyRegistry.h"
 #include "Scene/kv_EngineNode.h"
+#include "Scene/kv_MotionComponents.h"
+#include "Scene/kv_Object3D.h"
 
 #include "kv_SequencerTestSupport.h"
 #include "support/kv_AssetLoadingSupport.h"
@@ -17,72 +22,38 @@ using namespace SequencerTest;
 
 namespace
 {
-    Log& Calls()
-    {
-        static Log s_Calls;
-        return s_Calls;
-    }
-
-    // The components the actions reach are not built here: the hooks hand out
-    // these names as their targets (never used as components) and say what was
-    // asked of which object.
-    std::string g_Particles = "Swarm";
-    std::string g_Shake = "CameraRig";
-
-    template <class T>
-    T* AsTarget(std::string& strObject)
-    {
-        return reinterpret_cast<T*>(&strObject);
-    }
-
-    template <class T>
-    const std::string& TargetName(T& target)
-    {
-        return *reinterpret_cast<std::string*>(&target);
-    }
-
-    CParticleStateComponent* FindParticles(CEngineNode& /*node*/, const std::string& strObject)
-    {
-        return strObject == g_Particles ? AsTarget<CParticleStateComponent>(g_Particles) : nullptr;
-    }
-
-    void ResetParticles(CParticleStateComponent& target, CAsset& emitter)
-    {
-        Calls().push_back("reset " + TargetName(target) + " from " + emitter.GetName());
-    }
-
-    CShakeComponent* FindShake(CEngineNode& /*node*/, const std::string& strObject)
-    {
-        return strObject == g_Shake ? AsTarget<CShakeComponent>(g_Shake) : nullptr;
-    }
-
-    void AddShake(CShakeComponent& target, int iKind, float fStrength)
-    {
-        Calls().push_back("shake " + TargetName(target) + " kind " + std::to_string(iKind) + " strength " + Number(fStrength));
-    }
-
-    // Reads the first "sequence_trigger" of a script text into a node that has
-    // the emitter "Sparks", with the hooks in place.
+    // A node with the emitter "Sparks", an object "Swarm" whose particle-state component moves a state of four
+    // particles, and an object "CameraRig" with a shake component; "Bare" has neither component.
     class TriggerReading : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            Calls().clear();
-            SSequenceActionHooks hooks;
-            hooks.m_pfnFindParticleState = &FindParticles;
-            hooks.m_pfnResetParticles = &ResetParticles;
-            hooks.m_pfnFindShake = &FindShake;
-            hooks.m_pfnAddShake = &AddShake;
-            SetSequenceActionHooks(hooks);
+            RegisterParticleStrategies();
             m_Node.SetName("Scene_Test");
-            m_Node.AddParticleEmitter(new AssetLoadingTest::CTestAsset(ASSET_KIND_PARTICLE_EMITTER, "Sparks"));
+            CParticleEmitter* pEmitter = new CParticleEmitter();
+            pEmitter->SetName("Sparks");
+            pEmitter->SetPositionStrategy(6);
+            pEmitter->SetRotationStrategy(1);
+            pEmitter->SetColorStrategy(1);
+            m_Node.AddParticleEmitter(pEmitter);
+            m_pState = new CParticleState(4, false, nullptr);
+            m_pState->SetName("SwarmState");
+            m_Node.AddParticleState(m_pState);
+
+            CActorsFactory factory;
+            CObject3D* pSwarm = factory.CreateObject3D(nullptr, m_Node);
+            pSwarm->SetName("Swarm");
+            m_pParticles = new CParticleStateComponent(nullptr, pSwarm);
+            m_pParticles->SetState(m_pState);
+            pSwarm->SetParticleStateComponent(m_pParticles);
+            CObject3D* pRig = factory.CreateObject3D(nullptr, m_Node);
+            pRig->SetName("CameraRig");
+            m_pShake = new CShakeComponent(pRig);
+            pRig->SetShakeComponent(m_pShake);
+            factory.CreateObject3D(nullptr, m_Node)->SetName("Bare");
         }
-        void TearDown() override
-        {
-            SetSequenceActionHooks(SSequenceActionHooks());
-            m_Node.Release();
-        }
+        void TearDown() override { m_Node.Release(); }
 
         std::unique_ptr<CSequenceTrigger> Read(const std::string& strText, CEngineNode* pNode)
         {
@@ -95,8 +66,24 @@ namespace
             return std::unique_ptr<CSequenceTrigger>(ReadSequenceTrigger(*pEntity, pNode));
         }
 
+        // What the components show of the actions that reached them: the queued shakes, and whether the
+        // state was emitted (a state never emitted has zero records; the worm strategy puts particle 3 at
+        // -60 on x).
+        std::string Observed() const
+        {
+            Log observed;
+            for (const SShakeEvent& event : m_pShake->GetEvents())
+                observed.push_back("shake CameraRig kind " + std::to_string(event.m_iType) + " strength " + Number(event.m_fAmplitude));
+            if (m_pState->GetParticle(0).m_bAlive != 0 && m_pState->GetParticle(3).m_Position.x == -60.0)
+                observed.push_back("reset Swarm from Sparks");
+            return Join(observed);
+        }
+
         AssetLoadingTest::CTempFolder m_Folder;
         CEngineNode m_Node{CEngineNode::NODE_KIND_SCENE};
+        CParticleState* m_pState = nullptr;
+        CParticleStateComponent* m_pParticles = nullptr;
+        CShakeComponent* m_pShake = nullptr;
         CQuitRecorder m_Quits;
     };
 
@@ -105,7 +92,7 @@ namespace
         const char* m_szName;
         const char* m_szAction; // the ACTION entity's body; null: no ACTION
         bool m_bHasAction;
-        const char* m_szCalls;  // what firing asked of the components
+        const char* m_szCalls;  // what the components show after firing
         int m_iQuits;
     };
 
@@ -131,8 +118,9 @@ namespace
             EXPECT_EQ(pTrigger->GetAction()->GetName(), "Hit");
         }
 
+        EXPECT_EQ(Observed(), "");
         pTrigger->Fire();
-        EXPECT_EQ(Join(Calls()), row.m_szCalls);
+        EXPECT_EQ(Observed(), row.m_szCalls);
         EXPECT_EQ(CQuitRecorder::GetCount(), row.m_iQuits);
     }
 
@@ -154,35 +142,42 @@ namespace
                        true, "", 0},
             SActionRow{"ResetOfAMissingObjectDoesNothing", "TYPE = RESET_PARTICLES\nOBJECT3D = Nobody\nPARTICLE_EMITTER = Sparks\n",
                        true, "", 0},
+            SActionRow{"ResetOfAnObjectWithoutParticlesDoesNothing",
+                       "TYPE = RESET_PARTICLES\nOBJECT3D = Bare\nPARTICLE_EMITTER = Sparks\n", true, "", 0},
+            SActionRow{"ShakeOfAnObjectWithoutShakeDoesNothing", "TYPE = SHAKE\nSHAKE = Beat\nOBJECT3D = Bare\n", true, "", 0},
+            SActionRow{"ObjectNamesIgnoreCase", "TYPE = SHAKE\nSHAKE = Beat\nOBJECT3D = camerarig\n", true,
+                       "shake CameraRig kind 2 strength 1", 0},
             SActionRow{"Exit", "TYPE = EXIT\n", true, "", 1},
             SActionRow{"UnknownTypeGivesNoAction", "TYPE = EXPLODE\n", false, "", 0}),
         [](const ::testing::TestParamInfo<SActionRow>& info) { return std::string(info.param.m_szName); });
 
-    TEST_F(TriggerReading, TargetsAreMissingWithoutTheirComponentsOrANode)
+    TEST_F(TriggerReading, TargetsAreTheNamedObjectsComponentsAndNoneWithoutANode)
     {
         const std::string strShake = "sequence_trigger A\n{\n TIME = 1\n ACTION Hit\n {\n  TYPE = SHAKE\n  SHAKE = Beat\n"
                                      "  OBJECT3D = CameraRig\n }\n}\n";
         const std::string strReset = "sequence_trigger B\n{\n TIME = 1\n ACTION Hit\n {\n  TYPE = RESET_PARTICLES\n"
                                      "  OBJECT3D = Swarm\n  PARTICLE_EMITTER = Sparks\n }\n}\n";
-        SetSequenceActionHooks(SSequenceActionHooks());
         for (CEngineNode* pNode : {&m_Node, static_cast<CEngineNode*>(nullptr)})
         {
-            SCOPED_TRACE(pNode != nullptr ? "node without components" : "no node");
+            SCOPED_TRACE(pNode != nullptr ? "node" : "no node");
             std::unique_ptr<CSequenceTrigger> pShake = Read(strShake, pNode);
             auto* pShakeAction = dynamic_cast<CSequenceActionShake*>(pShake->GetAction());
             ASSERT_NE(pShakeAction, nullptr);
-            EXPECT_EQ(pShakeAction->GetTarget(), nullptr);
+            EXPECT_EQ(pShakeAction->GetTarget(), pNode != nullptr ? m_pShake : nullptr);
             EXPECT_EQ(pShakeAction->GetShakeKind(), SHAKE_KIND_BEAT);
-            pShake->Fire();
 
             std::unique_ptr<CSequenceTrigger> pReset = Read(strReset, pNode);
             auto* pResetAction = dynamic_cast<CSequenceActionResetParticles*>(pReset->GetAction());
             ASSERT_NE(pResetAction, nullptr);
-            EXPECT_EQ(pResetAction->GetTarget(), nullptr);
+            EXPECT_EQ(pResetAction->GetTarget(), pNode != nullptr ? m_pParticles : nullptr);
             EXPECT_EQ(pResetAction->GetEmitter() != nullptr, pNode != nullptr);
-            pReset->Fire();
+            if (pNode == nullptr)
+            {
+                pShake->Fire();
+                pReset->Fire();
+                EXPECT_EQ(Observed(), "");
+            }
         }
-        EXPECT_TRUE(Calls().empty());
     }
 
     TEST_F(TriggerReading, MissingTimeGivesTheFloatFallBack)

@@ -1,8 +1,8 @@
 // Times one particle frame with the forces "gravity" and "integration" through the engine's particle updater
 // against a plain loop over separate arrays doing the same arithmetic on the same counts. Prints the times and,
 // last, their ratio. For reading the ratio it also times a plain loop over the engine's own records: the
-// difference between the two plain loops is the record layout (264-byte records, of which a frame touches the
-// first 145 bytes), not the engine's code.
+// difference between the two plain loops is the record layout (the 96-byte records of the fields such a frame
+// touches; the rest of each particle lies in a block of its own), not the engine's code.
 #include "Physics/kv_ParticleEmitter.h"
 #include "Physics/kv_ParticleState.h"
 #include "Physics/kv_ParticleStrategyRegistry.h"
