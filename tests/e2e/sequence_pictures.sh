@@ -4,7 +4,9 @@
 # (four flat quarters around a white disc), its negative and its grey. The
 # canvas is the picture's sRGB texels decoded into a UNORM target, so the
 # screen shows each quarter darker than its source: (200, 60, 40) becomes
-# (147, 12, 5). The canvas (1280 x 720) fills the 1920 x 1080 screen.
+# (147, 12, 5). The canvas (1280 x 720) fills the 1920 x 1080 screen. The
+# sample is packed here without its 3D section, whose shapes would cover some
+# of the checked pixels.
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=common.bash
@@ -14,6 +16,16 @@ TOLERANCE=10
 
 work="$(kv_make_temp_dir)"
 shot="$work/screen.png"
+: "${KV_BUILD_DIR:?KV_BUILD_DIR must name the windows build folder}"
+: "${KV_SOURCE_DIR:?KV_SOURCE_DIR must name the source folder}"
+stage="$work/stage"
+mkdir -p "$work/bin"
+cp -r "$KV_SOURCE_DIR/content/Quellory" "$stage"
+sed -i '/TRACK = Track_Shapes/d' "$stage/Nodes/Scene_Quellory/Sequences/Main.script"
+cmake -DHOST_TOOLS="$KV_BUILD_DIR/host/tools" -DSTAGE="$stage" -DOUTPUT="$work/bin/Quellory.dat" \
+  -DSHADERS="$KV_BUILD_DIR/shaders/Quellory" -P "$KV_SOURCE_DIR/cmake/BuildPackage.cmake" >/dev/null ||
+  kv_fail "the production without its 3D section could not be packed"
+cp "$KV_PLAYER" "$work/bin/Quellory.exe"
 
 pixel() {
   convert "$shot" -crop "1x1+$1+$2" +repage -depth 8 -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
@@ -37,7 +49,7 @@ at() {
   import -display "$DISPLAY" -window root "$shot" || kv_fail "no screenshot at $1 s"
 }
 
-kv_start_player "$KV_PLAYER"
+kv_start_player "$work/bin/Quellory.exe" "$work/bin"
 kv_wait_window 90 >/dev/null || kv_fail "no window named ${KV_TITLE} appeared"
 start=$(date +%s.%N)
 
