@@ -22,7 +22,7 @@ using AssetLoadingTest::CTempFolder;
 
 namespace
 {
-    struct SVariableSpec
+    struct SVariableRow
     {
         const char* m_szProperty;
         int m_iType;
@@ -33,11 +33,11 @@ namespace
     class CTechniqueFixture
     {
     public:
-        explicit CTechniqueFixture(const std::vector<SVariableSpec>& variables)
+        explicit CTechniqueFixture(const std::vector<SVariableRow>& variables)
         {
             auto* pBuffer = new SPipelineStageConstantBuffer();
-            for (const SVariableSpec& spec : variables)
-                pBuffer->AddVariable(spec.m_iType, SEMANTIC_NONE, spec.m_szProperty).SetName(spec.m_szProperty);
+            for (const SVariableRow& row : variables)
+                pBuffer->AddVariable(row.m_iType, SEMANTIC_NONE, row.m_szProperty).SetName(row.m_szProperty);
             m_Vertex.AddConstantBuffer(pBuffer);
             auto* pPass = new CTechniquePass();
             pPass->m_pVertexShader = &m_Vertex;
@@ -67,7 +67,7 @@ namespace
         std::unique_ptr<CTechniqueState> m_pState = std::make_unique<CTechniqueState>();
     };
 
-    const std::vector<SVariableSpec> LIT_VARIABLES = {
+    const std::vector<SVariableRow> LIT_VARIABLES = {
         {"material.ambient", VARIABLE_TYPE_FLOAT4},
         {"Material.Diffuse", VARIABLE_TYPE_FLOAT4},
         {"Material.Specular", VARIABLE_TYPE_FLOAT4},

@@ -16,7 +16,7 @@ using namespace Korvane;
 
 namespace
 {
-    struct SVariableSpec
+    struct SVariableRow
     {
         int m_iType;
         int32_t m_iSemantic;
@@ -25,7 +25,7 @@ namespace
     struct SLayoutCase
     {
         const char* m_szName;
-        std::vector<SVariableSpec> m_Variables;
+        std::vector<SVariableRow> m_Variables;
         uint32_t m_uiBytes;      // the shader buffer's tight sum
         uint32_t m_uiStateBytes; // what the state's values add up to
     };

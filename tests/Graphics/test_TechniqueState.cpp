@@ -22,7 +22,7 @@ using namespace Korvane;
 
 namespace
 {
-    struct SVariableSpec
+    struct SVariableRow
     {
         const char* m_szName;
         int m_iType;
@@ -32,11 +32,11 @@ namespace
 
     // A constant buffer with the given variables (no GPU buffer: nothing is
     // uploaded here).
-    SPipelineStageConstantBuffer* MakeBuffer(const std::vector<SVariableSpec>& variables)
+    SPipelineStageConstantBuffer* MakeBuffer(const std::vector<SVariableRow>& variables)
     {
         auto* pBuffer = new SPipelineStageConstantBuffer();
-        for (const SVariableSpec& spec : variables)
-            pBuffer->AddVariable(spec.m_iType, spec.m_iSemantic, spec.m_szProperty).SetName(spec.m_szName);
+        for (const SVariableRow& row : variables)
+            pBuffer->AddVariable(row.m_iType, row.m_iSemantic, row.m_szProperty).SetName(row.m_szName);
         return pBuffer;
     }
 
