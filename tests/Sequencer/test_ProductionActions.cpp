@@ -8,6 +8,7 @@
 #include "Sequencer/kv_Opus.h"
 
 #include "kv_SequencerTestSupport.h"
+#include "support/kv_FolderApplication.h"
 #include "support/kv_AssetLoadingSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,23 +22,7 @@ using AssetLoadingTest::CTempFolder;
 
 namespace
 {
-    class CLooseProduction : public CApplication
-    {
-    public:
-        explicit CLooseProduction(const std::string& strRoot) : CApplication("Quellory"), m_strRoot(strRoot) {}
-        ~CLooseProduction() override { Shutdown(); }
-
-        std::string GetWorkingFolder() override { return m_strRoot; }
-        std::string GetApplicationName() override { return "Quellory"; }
-        bool CreateMainWindow() override { return true; }
-
-    protected:
-        void CreatePlatformServices() override {}
-        void DestroyPlatformServices() override {}
-
-    private:
-        std::string m_strRoot;
-    };
+    using CLooseProduction = KorvaneTest::CFolderApplication;
 
     // A scene whose particle scripts, objects and sequence are loose files: the object Swarm moves the state
     // Swarm, the object Rig shakes; a track resets the particles from the emitter Sparks and shakes the rig at

@@ -17,6 +17,7 @@
 #include "Sequencer/kv_SequenceTrack.h"
 
 #include "kv_SequencerTestSupport.h"
+#include "support/kv_FolderApplication.h"
 #include "support/kv_AssetLoadingSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,25 +34,7 @@ using AssetLoadingTest::CTempFolder;
 
 namespace
 {
-    // The application over a loose production in a temp folder, with no
-    // platform beyond what the engine brings.
-    class CLooseApplication : public CApplication
-    {
-    public:
-        explicit CLooseApplication(const std::string& strRoot) : CApplication("Quellory"), m_strRoot(strRoot) {}
-        ~CLooseApplication() override { Shutdown(); }
-
-        std::string GetWorkingFolder() override { return m_strRoot; }
-        std::string GetApplicationName() override { return "Quellory"; }
-        bool CreateMainWindow() override { return true; }
-
-    protected:
-        void CreatePlatformServices() override {}
-        void DestroyPlatformServices() override {}
-
-    private:
-        std::string m_strRoot;
-    };
+    using CLooseApplication = KorvaneTest::CFolderApplication;
 
     void WriteProduction(const CTempFolder& folder, const std::string& strSequence)
     {

@@ -16,6 +16,7 @@
 #include "Graphics/kv_TechniqueState.h"
 #include "Scene/kv_Scene.h"
 
+#include "support/kv_FolderApplication.h"
 #include "support/kv_AssetLoadingSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,23 +32,7 @@ using AssetLoadingTest::U32;
 
 namespace
 {
-    class CPackageApplication : public CApplication
-    {
-    public:
-        explicit CPackageApplication(const std::string& strRoot) : CApplication("Quellory"), m_strRoot(strRoot) {}
-        ~CPackageApplication() override { Shutdown(); }
-
-        std::string GetWorkingFolder() override { return m_strRoot; }
-        std::string GetApplicationName() override { return "Quellory"; }
-        bool CreateMainWindow() override { return true; }
-
-    protected:
-        void CreatePlatformServices() override {}
-        void DestroyPlatformServices() override {}
-
-    private:
-        std::string m_strRoot;
-    };
+    using CPackageApplication = KorvaneTest::CFolderApplication;
 
     // What the build compiled for a source (key without extension + ext); on
     // the Windows side, whose real device takes real bytecode only, from the

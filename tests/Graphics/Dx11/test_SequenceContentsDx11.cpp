@@ -28,6 +28,7 @@
 #include "Sequencer/kv_EffectTestSupport.h"
 #include "kv_Dx11TestSupport.h"
 
+#include "support/kv_FolderApplication.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,23 +41,7 @@ using namespace Korvane;
 
 namespace
 {
-    class CPackageApplication : public CApplication
-    {
-    public:
-        explicit CPackageApplication(const std::string& strRoot) : CApplication("Quellory"), m_strRoot(strRoot) {}
-        ~CPackageApplication() override { Shutdown(); }
-
-        std::string GetWorkingFolder() override { return m_strRoot; }
-        std::string GetApplicationName() override { return "Quellory"; }
-        bool CreateMainWindow() override { return true; }
-
-    protected:
-        void CreatePlatformServices() override {}
-        void DestroyPlatformServices() override {}
-
-    private:
-        std::string m_strRoot;
-    };
+    using CPackageApplication = KorvaneTest::CFolderApplication;
 
     // Where the windows build put Quellory.dat (under Wine the root is Z:).
     std::string BuiltPackageFolder()
