@@ -92,7 +92,7 @@ CONF
 export ALSA_CONFIG_PATH="$work/asound.conf"
 export PULSE_SERVER="unix:$work/no-pulse"
 
-music_seconds=24
+music_seconds=60
 started=$(date +%s)
 kv_start_player "$run/Quellory.exe" "$run"
 kv_wait_exit 120 || kv_fail "the player still runs 120 s after its start; the music is $music_seconds s"

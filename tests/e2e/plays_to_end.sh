@@ -43,9 +43,9 @@ sample="$(kv_make_temp_dir)"
 cp "$KV_PLAYER" "$sample/Quellory.exe"
 cp "$sample_package" "$sample/Quellory.dat"
 
-# The sample's show lasts as long as its music (24 s). Without a sound device
+# The sample's show lasts as long as its music (60 s). Without a sound device
 # it runs on the clock for its DURATION...
-play "sample production without sound" "$sample" 24
+play "sample production without sound" "$sample" 60
 
 # ...and with one (an ALSA file device over the null device, as Wine's output)
 # the music's position drives it and the show ends with the music. Wine's
@@ -57,7 +57,7 @@ pcm.capture { type file slave.pcm "null" file "$sample/out.raw" format "raw" }
 pcm.null { type null }
 CONF
 ALSA_CONFIG_PATH="$sample/asound.conf" PULSE_SERVER="unix:$sample/no-pulse" \
-  play "sample production on its music" "$sample" 24 20
+  play "sample production on its music" "$sample" 60 20
 [ -s "$sample/out.raw" ] || kv_fail "sample production on its music: nothing reached the sound device"
 
 # name and the seconds after which its Exit trigger ends it; the build packs each into e2e/<name>.dat

@@ -33,15 +33,19 @@ share() {
   convert "$1" -separate -evaluate-sequence max -threshold "$(( TOLERANCE * 100 / 255 ))%" -format '%[fx:mean]' info:
 }
 
-# Screenshots every half second until the player ends by itself (24 s show).
+# Screenshots every half second until the 3D section (8 s to 16 s) is over, then Escape.
 n=0
-while kill -0 "$KV_PLAYER_PID" 2>/dev/null && [ "$n" -lt 80 ]; do
+t=0
+while kill -0 "$KV_PLAYER_PID" 2>/dev/null && awk -v t="$t" 'BEGIN { exit !(t < 18) }'; do
   t=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   import -display "$DISPLAY" -window root "$work/shot_$n.png" 2>/dev/null && echo "$n $t" >>"$work/times"
   n=$((n + 1))
   sleep 0.5
 done
-kv_wait_exit 15 || kv_fail "the player did not end after its show"
+kill -0 "$KV_PLAYER_PID" 2>/dev/null || kv_fail "the player ended before the 3D section was over"
+xdotool key --window "$(kv_find_windows | head -n 1)" Escape 2>/dev/null
+kv_wait_exit 10 || kv_fail "the player did not end within 10 s of Escape"
+[ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "the player ended with code $KV_PLAYER_EXIT"
 
 # The shots with shapes on screen, in time order.
 lit=()

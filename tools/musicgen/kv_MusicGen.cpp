@@ -1,7 +1,7 @@
 // kv_musicgen <stage-folder> [seconds]
 // Writes the sample production's music, "Assets\Sounds\Music.wav" under the stage folder:
-// 24 seconds of simple tones (bass, arpeggio and pad over four chords), 44100 Hz, stereo,
-// 16-bit; with seconds (1 to 24), only its first seconds, faded out, for short test shows.
+// 60 seconds of simple tones (bass, arpeggio and pad over four chords), 44100 Hz, stereo,
+// 16-bit; with seconds (1 to 60), only its first seconds, faded out, for short test shows.
 // The same bytes on every run. Exit code 0 on success, 1 when the file cannot be written,
 // 2 for a wrong call.
 
@@ -19,7 +19,7 @@ namespace
     constexpr double PI = 3.14159265358979323846;
     constexpr double BEAT = 0.5;           // seconds (120 beats a minute)
     constexpr int BEATS_PER_BAR = 4;
-    constexpr int BARS = 12;               // 24 seconds
+    constexpr int BARS = 30;               // 60 seconds
     constexpr double LENGTH = BARS * BEATS_PER_BAR * BEAT;
     constexpr double MASTER = 2.0; // the loudest chord reaches about 0.55 of full scale
 
@@ -56,7 +56,7 @@ namespace
         std::vector<SVoice> voices;
         for (int bar = 0; bar < BARS; ++bar)
         {
-            const int* chord = CHORDS[bar % 4];
+            const int* chord = CHORDS[bar == BARS - 1 ? 0 : bar % 4]; // ends on the home chord
             const double dBar = bar * BEATS_PER_BAR * BEAT;
             // Pad: the three chord tones held for the bar.
             for (int i = 1; i < 4; ++i)
@@ -64,8 +64,9 @@ namespace
             // Bass on every beat.
             for (int beat = 0; beat < BEATS_PER_BAR; ++beat)
                 voices.push_back({dBar + beat * BEAT, BEAT, NoteFrequency(chord[0]), 0.22, 0.0, 0.005, 0.25, 3});
-            // Arpeggio in eighths, an octave up, from the fourth bar on.
-            if (bar >= 3)
+            // Arpeggio in eighths, an octave up, from the fourth bar on; the last two bars
+            // (the closing) are bass and pad only.
+            if (bar >= 3 && bar < BARS - 2)
                 for (int step = 0; step < 2 * BEATS_PER_BAR; ++step)
                 {
                     static const int ORDER[8] = {1, 2, 3, 2, 1, 3, 2, 3};

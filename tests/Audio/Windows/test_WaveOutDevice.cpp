@@ -243,7 +243,7 @@ TEST(SamplePackageMusicTest, MusicIsInThePackageAndPlays)
     std::unique_ptr<CSound> pSound(ReadSound(script, script.GetEntity("SOUND", 0), "Assets\\Sounds\\Music.script", &pak));
     ASSERT_NE(pSound, nullptr);
     EXPECT_EQ(pSound->GetName(), "Music");
-    EXPECT_DOUBLE_EQ(pSound->GetLength(), 24.0);
+    EXPECT_DOUBLE_EQ(pSound->GetLength(), 60.0);
     pSound->PlayFrom(12.0);
     EXPECT_TRUE(pSound->IsPlaying());
     EXPECT_GE(pSound->GetPosition(), 12.0);

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The complete sample show, as built into Quellory.dat, plays to its end on its
+# music (a paced sound sink, or the system clock when no sound daemon can run),
+# ends by itself with exit code 0, and at chosen times the screen shows what the
+# section playing then should show. Screenshots are taken every half second
+# from the moment the window appears; each check uses the shot nearest its time
+# and lies at least a second inside its blocks. The canvas (1280 x 720) fills
+# the 1920 x 1080 screen.
+set -u
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=common.bash
+. "$here/common.bash"
+# shellcheck source=pulse_sink.bash
+. "$here/pulse_sink.bash"
+trap 'kv_pulse_stop; kv_cleanup' EXIT
+
+SHOW=60          # seconds
+MARGIN=20        # seconds the player may take beyond its show to end
+TOLERANCE=12     # per channel, for exact colours
+DARK=24          # a channel at most this bright counts as black
+
+work="$(kv_make_temp_dir)"
+package="$(dirname "$KV_PLAYER")/Quellory.dat"
+[ -s "$package" ] || kv_fail "the sample package $package is missing"
+mkdir -p "$work/bin"
+cp "$KV_PLAYER" "$work/bin/Quellory.exe"
+cp "$package" "$work/bin/Quellory.dat"
+
+if kv_pulse_start "$work/pulse"; then
+  echo "playing on a paced sound sink"
+else
+  echo "no sound daemon: the show runs on the system clock"
+  export PULSE_SERVER="unix:$work/no-pulse"
+fi
+
+kv_start_player "$work/bin/Quellory.exe" "$work/bin" "$work/stderr.log"
+kv_wait_window 90 >/dev/null || kv_fail "no window named ${KV_TITLE} appeared"
+start=$(date +%s.%N)
+
+n=0
+while kill -0 "$KV_PLAYER_PID" 2>/dev/null && [ "$n" -lt $(( (SHOW + MARGIN) * 2 )) ]; do
+  t=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+  import -display "$DISPLAY" -window root "$work/shot_$n.png" 2>/dev/null && echo "$n $t" >>"$work/times"
+  n=$((n + 1))
+  sleep 0.5
+done
+kv_wait_exit "$MARGIN" || kv_fail "the player still runs $MARGIN s after the last screenshot"
+elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+[ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "exit code $KV_PLAYER_EXIT; standard error: $(tr -d '\r' <"$work/stderr.log" | head -c 2000)"
+awk -v e="$elapsed" -v s="$SHOW" 'BEGIN { exit !(e >= s - 2) }' || kv_fail "the show ended after $elapsed s, before its $SHOW s"
+echo "the show ended by itself with code 0 after $elapsed s"
+
+# shot T: the screenshot taken nearest T seconds after the window appeared.
+shot() {
+  local i
+  i=$(awk -v want="$1" '{ d = $2 - want; if (d < 0) d = -d; if (best == "" || d < bd) { best = $1; bd = d } } END { if (bd <= 0.6) print best }' "$work/times")
+  [ -n "$i" ] || kv_fail "no screenshot near $1 s"
+  echo "$work/shot_$i.png"
+}
+
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
+}
+
+# The checks, one per line: TIME KIND ARGUMENTS LABEL...
+#   colour X Y R G B   the pixel is that colour (within TOLERANCE)
+#   black X Y          the pixel is black
+#   grey X Y           the pixel is a grey that is not black
+#   lit X Y W H SHARE  at least SHARE of the region is brighter than black
+#   differ T2 X Y W H PIXELS   the region differs between this shot and the one at T2 in more than PIXELS pixels
+check() {
+  local t="$1" kind="$2" file r g b
+  shift 2
+  file="$(shot "$t")"
+  case "$kind" in
+  colour)
+    read -r r g b <<<"$(pixel "$file" "$1" "$2")"
+    awk -v r="$r" -v g="$g" -v b="$b" -v er="$3" -v eg="$4" -v eb="$5" -v t="$TOLERANCE" \
+      'function d(a, c) { return a > c ? a - c : c - a } BEGIN { exit !(d(r, er) <= t && d(g, eg) <= t && d(b, eb) <= t) }' ||
+      kv_fail "$t s, ${*:6}: pixel $1,$2 is ($r, $g, $b), expected ($3, $4, $5)"
+    ;;
+  black)
+    read -r r g b <<<"$(pixel "$file" "$1" "$2")"
+    [ "$r" -le "$DARK" ] && [ "$g" -le "$DARK" ] && [ "$b" -le "$DARK" ] ||
+      kv_fail "$t s, ${*:3}: pixel $1,$2 is ($r, $g, $b), expected black"
+    ;;
+  grey)
+    read -r r g b <<<"$(pixel "$file" "$1" "$2")"
+    awk -v r="$r" -v g="$g" -v b="$b" -v k="$DARK" \
+      'function d(a, c) { return a > c ? a - c : c - a } BEGIN { exit !(d(r, g) <= 6 && d(g, b) <= 6 && r > k) }' ||
+      kv_fail "$t s, ${*:3}: pixel $1,$2 is ($r, $g, $b), expected a grey"
+    ;;
+  lit)
+    local share
+    share="$(convert "$file" -crop "${3}x${4}+$1+$2" +repage -separate -evaluate-sequence max \
+      -threshold "$(( DARK * 100 / 255 ))%" -format '%[fx:mean]' info:)"
+    awk -v s="$share" -v m="$5" 'BEGIN { exit !(s >= m) }' ||
+      kv_fail "$t s, ${*:6}: $share of region ${3}x${4}+$1+$2 is lit, expected at least $5"
+    ;;
+  differ)
+    local other diff
+    other="$(shot "$1")"
+    convert "$file" -crop "${4}x${5}+$2+$3" +repage "$work/a.png"
+    convert "$other" -crop "${4}x${5}+$2+$3" +repage "$work/b.png"
+    diff="$(compare -metric AE -fuzz 10% "$work/a.png" "$work/b.png" null: 2>&1 || true)"
+    awk -v d="$diff" -v m="$6" 'BEGIN { exit !(d + 0 > m) }' ||
+      kv_fail "$t s, ${*:7}: region ${4}x${5}+$2+$3 differs from the shot at $1 s in $diff pixels, expected more than $6"
+    ;;
+  *) kv_fail "unknown check $kind" ;;
+  esac
+  echo "$t s: $kind ${*} ok"
+}
+
+while read -r line; do
+  case "$line" in '' | '#'*) continue ;; esac
+  # shellcheck disable=SC2086
+  check $line
+done <<'CHECKS'
+# Opening (0-4 s, letterboxed): the title between black bars.
+2.9 black 960 40 opening bar
+2.9 black 960 1040 opening bar
+2.9 lit 0 135 1920 810 0.05 opening title
+# Body: the backdrop's quarters around its white disc.
+5.4 colour 480 270 147 12 5 backdrop top left
+5.4 colour 1440 810 202 147 12 backdrop bottom right
+5.4 colour 960 540 255 255 255 backdrop disc
+# The 3D shapes over the negative backdrop, then over the grey one.
+8.9 colour 480 270 108 243 250 negative top left
+11.4 grey 1440 810 grey backdrop
+13.5 differ 9.5 0 0 1920 1080 20000 the shapes turn and the camera cuts
+# Interlude (20-24 s, letterboxed).
+21.0 black 960 40 interlude bar
+21.0 black 960 1040 interlude bar
+# Closing (52-60 s, letterboxed).
+55.0 black 960 40 closing bar
+55.0 black 960 1040 closing bar
+CHECKS
+echo "PASS"
