@@ -30,7 +30,7 @@ kv_cleanup() {
   KV_PLAYER_PID=""
   local dir
   for dir in "${KV_TEMP_DIRS[@]}"; do
-    rm -rf "$dir"
+    if [ -n "${KV_E2E_KEEP:-}" ]; then echo "kept $dir" >&2; else rm -rf "$dir"; fi
   done
 }
 trap kv_cleanup EXIT

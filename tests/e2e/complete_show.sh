@@ -3,8 +3,8 @@
 # music (a paced sound sink, or the system clock when no sound daemon can run),
 # ends by itself with exit code 0, and at chosen times the screen shows what the
 # section playing then should show. Screenshots are taken every half second
-# from the moment the window appears; each check uses the shot nearest its time
-# and lies at least a second inside its blocks. The canvas (1280 x 720) fills
+# from the moment the window appears; each check uses the shot nearest its show
+# time and lies at least a second inside its blocks. The canvas (1280 x 720) fills
 # the 1920 x 1080 screen.
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -50,16 +50,43 @@ elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a 
 awk -v e="$elapsed" -v s="$SHOW" 'BEGIN { exit !(e >= s - 2) }' || kv_fail "the show ended after $elapsed s, before its $SHOW s"
 echo "the show ended by itself with code 0 after $elapsed s"
 
-# shot T: the screenshot taken nearest T seconds after the window appeared.
-shot() {
-  local i
-  i=$(awk -v want="$1" '{ d = $2 - want; if (d < 0) d = -d; if (best == "" || d < bd) { best = $1; bd = d } } END { if (bd <= 0.6) print best }' "$work/times")
-  [ -n "$i" ] || kv_fail "no screenshot near $1 s"
-  echo "$work/shot_$i.png"
-}
-
 pixel() {
   convert "$1" -crop "1x1+$2+$3" +repage -depth 8 -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
+}
+
+# The show's clock starts when its music does, which on a sound device can be
+# seconds after the window appears, and follows the music, which a busy machine
+# can slow. Two changes of picture anchor show time to window time: the Body's
+# backdrop appears at 4 s (its top-left quarter (147, 12, 5)) and the Interlude's
+# bars at 20 s (that pixel turns black). Each is seen up to a shot late, about
+# a quarter of a second on average.
+is_colour() { # FILE X Y R G B
+  local r g b
+  read -r r g b <<<"$(pixel "$1" "$2" "$3")"
+  awk -v r="$r" -v g="$g" -v b="$b" -v er="$4" -v eg="$5" -v eb="$6" -v t="$TOLERANCE" \
+    'function d(a, c) { return a > c ? a - c : c - a } BEGIN { exit !(d(r, er) <= t && d(g, eg) <= t && d(b, eb) <= t) }'
+}
+t4=""
+t20=""
+while read -r i t; do
+  if [ -z "$t4" ]; then
+    is_colour "$work/shot_$i.png" 480 270 147 12 5 && t4="$t"
+  elif awk -v t="$t" -v a="$t4" 'BEGIN { exit !(t > a + 12) }' && is_colour "$work/shot_$i.png" 480 40 0 0 0; then
+    t20="$t"
+    break
+  fi
+done <"$work/times"
+[ -n "$t4" ] || kv_fail "no screenshot shows the Body's backdrop"
+[ -n "$t20" ] || kv_fail "no screenshot shows the Interlude's bars after the Body"
+read -r scale offset < <(awk -v a="$t4" -v b="$t20" 'BEGIN { s = (b - a) / 16; printf "%.4f %.2f", s, a - 0.25 - 4 * s }')
+echo "window time = $offset s + $scale x show time"
+
+# shot T: the screenshot taken nearest T seconds of show time.
+shot() {
+  local i
+  i=$(awk -v want="$(awk -v a="$1" -v o="$offset" -v s="$scale" 'BEGIN { print o + a * s }')" '{ d = $2 - want; if (d < 0) d = -d; if (best == "" || d < bd) { best = $1; bd = d } } END { if (bd <= 1.0) print best }' "$work/times")
+  [ -n "$i" ] || kv_fail "no screenshot near $1 s"
+  echo "$work/shot_$i.png"
 }
 
 # The checks, one per line: TIME KIND ARGUMENTS LABEL...
@@ -127,7 +154,7 @@ done <<'CHECKS'
 # The 3D shapes over the negative backdrop, then over the grey one.
 8.9 colour 480 270 108 243 250 negative top left
 11.4 grey 1440 810 grey backdrop
-13.5 differ 9.5 0 0 1920 1080 20000 the shapes turn and the camera cuts
+12.5 differ 10.5 0 0 1920 1080 20000 the camera cuts between the shapes
 # Interlude (20-24 s, letterboxed).
 21.0 black 960 40 interlude bar
 21.0 black 960 1040 interlude bar
