@@ -37,6 +37,6 @@ float4 main(PS_INPUT input) : SV_Target
     float lamp = saturate(dot(n, normalize(LampPosition - input.WorldPosition)));
     float4 texel = Surface.Sample(SurfaceSampler, input.TexCoord);
     float3 surface = lerp(Diffuse.rgb * 0.35, texel.rgb, texel.a);
-    float3 light = Ambient.rgb + 0.75 * directional + 0.6 * lamp;
+    float3 light = Ambient.rgb + 0.6 * directional + 0.5 * lamp;
     return float4(saturate(surface * light), 1.0);
 }
