@@ -164,6 +164,7 @@ TEST(SampleProduction, PictureAndEffectBlocksFindWhatTheyDraw)
             }
         }
     }
-    EXPECT_EQ(uiImages, 4u);
+    // The pictures track's four and the procedural section's pinwheel.
+    EXPECT_EQ(uiImages, 5u);
     EXPECT_EQ(uiEffects, 9u);
 }
