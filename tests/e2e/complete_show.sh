@@ -93,6 +93,8 @@ shot() {
 #   colour X Y R G B   the pixel is that colour (within TOLERANCE)
 #   black X Y          the pixel is black
 #   grey X Y           the pixel is a grey that is not black
+#   bright X Y         the pixel's brightest channel is at least 200
+#   warm X Y W H SHARE at least SHARE of the region has red above blue by more than 80
 #   lit X Y W H SHARE  at least SHARE of the region is brighter than black
 #   differ T2 X Y W H PIXELS   the region differs between this shot and the one at T2 in more than PIXELS pixels
 check() {
@@ -116,6 +118,17 @@ check() {
     awk -v r="$r" -v g="$g" -v b="$b" -v k="$DARK" \
       'function d(a, c) { return a > c ? a - c : c - a } BEGIN { exit !(d(r, g) <= 6 && d(g, b) <= 6 && r > k) }' ||
       kv_fail "$t s, ${*:3}: pixel $1,$2 is ($r, $g, $b), expected a grey"
+    ;;
+  bright)
+    read -r r g b <<<"$(pixel "$file" "$1" "$2")"
+    [ "$r" -ge 200 ] || [ "$g" -ge 200 ] || [ "$b" -ge 200 ] ||
+      kv_fail "$t s, ${*:3}: pixel $1,$2 is ($r, $g, $b), expected a bright one"
+    ;;
+  warm)
+    local share
+    share="$(convert "$file" -crop "${3}x${4}+$1+$2" +repage -fx 'r - b > 80 / 255' -format '%[fx:mean]' info:)"
+    awk -v s="$share" -v m="$5" 'BEGIN { exit !(s >= m) }' ||
+      kv_fail "$t s, ${*:6}: $share of region ${3}x${4}+$1+$2 is warm, expected at least $5"
     ;;
   lit)
     local share
@@ -158,6 +171,16 @@ done <<'CHECKS'
 # Interlude (20-24 s, letterboxed).
 21.0 black 960 40 interlude bar
 21.0 black 960 1040 interlude bar
+# Procedural: the painted pinwheel over the canvas, then the lit, textured sponge
+# (its amber discs) turning, cut to the rippled one on the bar.
+45.1 bright 576 696 pinwheel white sector
+45.1 bright 576 456 pinwheel white sector
+45.1 black 636 680 pinwheel black sector
+45.1 black 696 576 pinwheel black sector
+47.0 lit 480 180 960 720 0.12 plain sponge
+49.5 lit 480 180 960 720 0.12 rippled sponge
+49.5 warm 480 180 960 720 0.01 the sponge's painted discs
+51.0 differ 47.0 480 180 960 720 20000 the sponge turns and ripples
 # Closing (52-60 s, letterboxed).
 55.0 black 960 40 closing bar
 55.0 black 960 1040 closing bar
