@@ -107,12 +107,12 @@ namespace
 
         void TearDown() override
         {
-            if (m_pDevice == nullptr)
-                return;
-            GetBuiltInResources().m_pBillboardInstancedTechnique = nullptr;
+            if (EngineExists())
+                GetBuiltInResources().m_pBillboardInstancedTechnique = nullptr;
             m_pScene.reset();
             m_pObject.reset();
-            m_pDevice->SetRecorder(nullptr);
+            if (m_pDevice != nullptr)
+                m_pDevice->SetRecorder(nullptr);
             DestroyEngine();
         }
 

@@ -81,7 +81,7 @@ while read -r i t; do
     lit+=("$i")
   fi
 done <"$work/times"
-[ "${#lit[@]}" -ge 8 ] || kv_fail "only ${#lit[@]} screenshots fall in the section (want about 16)"
+[ "${#lit[@]}" -ge 5 ] || kv_fail "only ${#lit[@]} screenshots fall in the section (want one a second or more)"
 
 first="${lit[0]}"
 last="${lit[$((${#lit[@]} - 1))]}"

@@ -11,6 +11,7 @@
 #include "Scene/kv_Object3D.h"
 #include "Scene/kv_Renderers.h"
 #include "Scene/kv_Scene.h"
+#include "Sequencer/kv_Opus.h"
 #include "Sequencer/kv_SequenceContentScene.h"
 #include "Sequencer/kv_SequenceTrackState.h"
 #include "support/kv_FolderApplication.h"
@@ -56,6 +57,7 @@ namespace
         {
             if (!std::filesystem::exists(BuiltPackageFolder() + "\\Quellory.dat"))
                 GTEST_SKIP() << "the sample package is not built";
+            m_pWindow = std::make_unique<Dx11Test::CHiddenMainWindow>(L"KvSampleParticles", L"Particles", 640, 360);
             m_pApplication = std::make_unique<KorvaneTest::CFolderApplication>(BuiltPackageFolder());
             ASSERT_TRUE(m_pApplication->Initialize(CONTENT_KIND_PAK, false)) << GetLastMessage();
             m_pDevice = dynamic_cast<CGraphicsDeviceDx11*>(GetGraphicsDevice());
@@ -70,6 +72,7 @@ namespace
         {
             m_Content.SetObjects(nullptr);
             m_pApplication.reset();
+            m_pWindow.reset();
         }
 
         struct SPlaced
@@ -136,6 +139,12 @@ namespace
             ASSERT_NE(pState, nullptr);
             ASSERT_GE(pState->GetParticleCount(), 300u);
             const std::vector<SPlaced> all = {{7, PLACES[0]}, {150, PLACES[1]}, {299, PLACES[2]}};
+            // Entering the block emits the particles from the object's emitter: their colours.
+            m_Objects.Clear();
+            m_Objects.Add(pObject);
+            m_Content.SetObjects(&m_Objects);
+            m_Content.Start(0.0);
+            ASSERT_TRUE(pState->IsEmitted());
 
             // A first frame, for the semantic variables (refreshed in the update from the frame before).
             DrawPlaced(*pObject, *pState, {});
@@ -150,6 +159,8 @@ namespace
             EXPECT_EQ(DrawPlaced(*pObject, *pState, all, static_cast<int>(all[1].m_uiParticle)), uiSum) << szObject;
         }
 
+        // The draws take the main window's viewport.
+        std::unique_ptr<Dx11Test::CHiddenMainWindow> m_pWindow;
         std::unique_ptr<KorvaneTest::CFolderApplication> m_pApplication;
         CGraphicsDeviceDx11* m_pDevice = nullptr;
         CSequenceContentScene m_Content;
@@ -171,3 +182,4 @@ TEST_F(SampleParticles, BillboardsLightTheTexelsOfEachParticle)
 {
     ExpectInstancesAddUp("Sparks", 3000);
 }
+
