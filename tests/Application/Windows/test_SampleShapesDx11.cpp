@@ -86,9 +86,16 @@ TEST(SampleShapes, DrawLitAndUnlitIntoTheFramesTargetWithDepth)
     CSequenceContentScene content;
     content.SetActiveCamera(pScene->FindByName("DollyFar"));
     ASSERT_TRUE(content.AddActiveLight(pScene->FindByName("MAIN_LIGHT")));
-    content.CollectRenderedObjects(*pScene);
-    ASSERT_NE(content.GetObjects(), nullptr);
-    ASSERT_EQ(content.GetObjects()->GetCount(), 2u) << "the cube and the torus";
+    // The cube and the torus, as the 3D section's Spin animation lists them (the node's other rendered objects
+    // belong to other sections).
+    CArrayPtr<CObject3D> shapes;
+    for (const char* szName : {"Crate", "Ring"})
+    {
+        CObject3D* pShape = pScene->FindByName(szName);
+        ASSERT_NE(pShape, nullptr) << szName;
+        shapes.Add(pShape);
+    }
+    content.SetObjects(&shapes);
 
     // Two frames: the semantic variables are refreshed in the update step from
     // the matrices of the frame before.
