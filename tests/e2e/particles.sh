@@ -15,7 +15,8 @@ TOLERANCE=24      # a channel this close to black counts as background
 MIN_LIT=0.003     # the share of the screen the particles cover at the least
 SECTION_FROM=25.0 # seconds after the window appears: inside the section
 SECTION_TO=33.0   # whatever the start-up's lag
-QUIET_TO=22.0     # before this nothing is drawn
+QUIET_FROM=5.0    # from the first frames (past the window's first paint)
+QUIET_TO=22.0     # until this nothing is drawn
 LAST_SHOT=35.0
 
 work="$(kv_make_temp_dir)"
@@ -73,7 +74,7 @@ in_range() { awk -v t="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(t >= a && t <= b)
 lit=()
 while read -r i t; do
   s="$(share "$work/shot_$i.png")"
-  if in_range "$t" 0 "$QUIET_TO"; then
+  if in_range "$t" "$QUIET_FROM" "$QUIET_TO"; then
     awk -v s="$s" -v m="$MIN_LIT" 'BEGIN { exit !(s < m / 4) }' || kv_fail "shot $i at $t s, before the section, is lit ($s)"
   elif in_range "$t" "$SECTION_FROM" "$SECTION_TO"; then
     echo "shot $i at ${t} s: particles cover $s of the screen"
