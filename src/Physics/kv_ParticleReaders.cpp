@@ -1,5 +1,6 @@
 #include "Physics/kv_ParticleReaders.h"
 
+#include "Animation/kv_Animation.h"
 #include "Assets/kv_AssetReaders.h"
 #include "Assets/kv_AssetsManager.h"
 #include "Assets/kv_ScriptDocument.h"
@@ -252,7 +253,7 @@ namespace Korvane
             }
         }
         if (iMotions == 1 && pAssets != nullptr)
-            pState->SetInternalMotion(pAssets->FindAnimation(pMotion->GetPropertyValueAsString("ANIMATION")));
+            pState->SetInternalMotion(dynamic_cast<CAnimation*>(pAssets->FindAnimation(pMotion->GetPropertyValueAsString("ANIMATION"))));
         return pState;
     }
 

@@ -1,14 +1,22 @@
 #include "Physics/kv_ParticleState.h"
 
+#include "Application/kv_Engine.h"
+#include "Assets/kv_Texture.h"
 #include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_BufferDesc.h"
 #include "Graphics/kv_GraphicsDevice.h"
 #include "Graphics/kv_InstanceBuffer.h"
+#include "Graphics/kv_ShaderResourceResolver.h"
 #include "Graphics/kv_StructuredBuffer.h"
+#include "Graphics/kv_SurfaceRuntime.h"
+#include "Graphics/kv_TechniqueState.h"
+#include "Graphics/kv_TechniqueStateRuntime.h"
 #include "Graphics/kv_View.h"
 #include "Physics/kv_ParticleEmitter.h"
 #include "Physics/kv_ParticleRandomEngine.h"
+#include "Scene/kv_Renderers.h"
+#include "Scene/kv_Variable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -148,6 +156,7 @@ namespace Korvane
     CParticleState::CParticleState(uint32_t uiCount, bool bWithTrails, CGraphicsDevice* pDevice)
         : CAsset(ASSET_KIND_PARTICLE_STATE)
         , m_bWithTrails(bWithTrails ? 1 : 0)
+        , m_pDevice(pDevice)
     {
         if (uiCount > GetMaxParticleCount(bWithTrails))
         {
@@ -287,6 +296,98 @@ namespace Korvane
     {
         if (m_TrailInstances.m_pGpu != nullptr)
             device.SetInstanceBuffer(m_TrailInstances.m_pGpu, 1);
+    }
+
+    void CParticleState::AddTrailPoints(float fMinimumDistance)
+    {
+        if (m_pTrails == nullptr)
+            return;
+        for (uint32_t i = 0; i < m_uiParticleCount; ++i)
+            m_pTrails[i].AddPoint(m_pParticles[i], m_pCold[i], fMinimumDistance);
+    }
+
+    // --- Drawing -----------------------------------------------------------------------------------------------
+
+    uint32_t CParticleState::DrawMeshInstances(const CMesh& mesh, const CPerScene& perScene, const CPerObject& perObject,
+                                               uint32_t uiInstanceCount)
+    {
+        if (m_pDevice == nullptr || m_Instances.m_pGpu == nullptr || uiInstanceCount == 0)
+            return 0;
+        BindInstances(*m_pDevice);
+        return DrawMeshInstanced(mesh, perScene, perObject, uiInstanceCount);
+    }
+
+    uint32_t CParticleState::DrawMeshTrails(const CMesh& mesh, const CPerScene& perScene, const CPerObject& perObject)
+    {
+        if (m_pDevice == nullptr || m_TrailInstances.m_pGpu == nullptr || m_uiParticleCount == 0)
+            return 0;
+        BindTrailInstances(*m_pDevice);
+        // The maximum count keeps count x 320 within 32 bits.
+        return DrawMeshInstanced(mesh, perScene, perObject, m_uiParticleCount * (TRAIL_LENGTH - 1));
+    }
+
+    void CParticleState::UpdateMeshSemantics(const CMesh& mesh, const CPerScene& perScene, const CPerObject& perObject)
+    {
+        Korvane::UpdateMeshSemantics(mesh, perScene, perObject);
+    }
+
+    void CParticleState::BindBillboardTechnique(CTechniqueState* pTechnique)
+    {
+        m_Billboard = SBillboardBinding();
+        m_Billboard.m_pTechnique = pTechnique;
+        CTechniqueStatePassState* pPass = pTechnique != nullptr && pTechnique->PassCount() > 0 ? pTechnique->GetPass(0) : nullptr;
+        if (pPass == nullptr)
+            return;
+        SPipelineStageStateConstantBuffers* pBuffers = pPass->GetConstantBuffers(STAGE_PIXEL);
+        SPipelineStageStateConstantBuffer* pBuffer = pBuffers != nullptr ? pBuffers->GetBuffer(0) : nullptr;
+        SShaderVariableState* pColor = pBuffer != nullptr ? pBuffer->FindVariableState("COLOR") : nullptr;
+        // Four floats are written: a smaller value holder takes none.
+        if (pColor != nullptr && pColor->GetVariable() != nullptr && pColor->GetVariable()->GetByteSize() >= 4 * sizeof(float))
+            m_Billboard.m_pColor = pColor->GetVariable();
+        SShaderResourceStateBuffer* pResources = pPass->GetShaderResources(STAGE_PIXEL);
+        SShaderResourceState* pResource = pResources != nullptr ? pResources->GetState(0) : nullptr;
+        if (pResource != nullptr)
+            m_Billboard.m_pResolver = dynamic_cast<CShaderResourceTextureResolver<CTextureT<CTexture2D>>*>(pResource->GetResolver());
+    }
+
+    uint32_t CParticleState::DrawBillboards(CTexture* pTexture, const float (&afColor)[4])
+    {
+        if (m_pDevice == nullptr || m_Instances.m_pGpu == nullptr || m_uiParticleCount == 0 || pTexture == nullptr || !EngineExists())
+            return 0;
+        const SBuiltInResources& builtIns = GetBuiltInResources();
+        CTechniqueState* pTechnique = builtIns.GetBillboardInstancedTechnique();
+        CGeometry* pQuad = builtIns.GetBillboardQuad();
+        if (pTechnique == nullptr || pQuad == nullptr)
+            return 0;
+        if (pTechnique != m_Billboard.m_pTechnique)
+            BindBillboardTechnique(pTechnique);
+        if (pTexture != m_Billboard.m_pTexture)
+        {
+            m_Billboard.m_pTexture = pTexture;
+            m_Billboard.m_pTypedTexture = dynamic_cast<CTextureT<CTexture2D>*>(pTexture);
+        }
+        if (m_Billboard.m_pColor != nullptr)
+        {
+            float* pValue = static_cast<float*>(m_Billboard.m_pColor->GetValuePtr());
+            for (int i = 0; i < 4; ++i)
+                pValue[i] = afColor[i];
+        }
+        if (m_Billboard.m_pResolver != nullptr)
+            m_Billboard.m_pResolver->SetTexture(m_Billboard.m_pTypedTexture);
+        BindInstances(*m_pDevice);
+        return DrawTechniqueStateInstanced(*pTechnique, *pQuad, m_uiParticleCount);
+    }
+
+    void CParticleState::UpdateBillboardSemantics(const CPerScene& perScene, const CPerObject& perObject)
+    {
+        if (!EngineExists())
+            return;
+        CTechniqueState* pTechnique = GetBuiltInResources().GetBillboardInstancedTechnique();
+        if (pTechnique == nullptr)
+            return;
+        SSemanticSources sources;
+        MakeSemanticSources(perScene, perObject, sources);
+        UpdateTechniqueStateSemantics(*pTechnique, sources);
     }
 
     // --- Forces by name ----------------------------------------------------------------------------------------

@@ -11,8 +11,20 @@
 
 namespace Korvane
 {
+    class CAnimation;
     class CGraphicsDevice;
     class CInstanceBufferCPU;
+    class CMesh;
+    class CPerObject;
+    class CPerScene;
+    class CTechniqueState;
+    class CTexture;
+    class IVariable;
+    template <class TTexture>
+    class CShaderResourceTextureResolver;
+    template <class TTexture>
+    class CTextureT;
+    class CTexture2D;
     class CInstanceBufferGPU;
     class CStructuredBufferCPU;
     class CStructuredBufferGPU;
@@ -129,9 +141,9 @@ namespace Korvane
         void EnableTrails() { m_bTrailsEnabled = 1; }
         SParticleTrail* GetTrails() { return m_pTrails; }
 
-        // The animation asset the script's INTERNAL_MOTION names.
-        void SetInternalMotion(CAsset* pAnimation) { m_pInternalMotion = pAnimation; }
-        CAsset* GetInternalMotion() const { return m_pInternalMotion; }
+        // The animation the script's INTERNAL_MOTION names.
+        void SetInternalMotion(CAnimation* pAnimation) { m_pInternalMotion = pAnimation; }
+        CAnimation* GetInternalMotion() const { return m_pInternalMotion; }
 
         bool IsEmitted() const { return m_bEmitted != 0; }
         void SetEmitted(bool bEmitted) { m_bEmitted = bEmitted ? 1 : 0; }
@@ -154,6 +166,23 @@ namespace Korvane
         // The instance buffer, or the trail instance buffer, as vertex stream 1 (skipped without one).
         void BindInstances(CGraphicsDevice& device) const;
         void BindTrailInstances(CGraphicsDevice& device) const;
+        // One more point on every trail (none without trails): particle i's position, rotation and colour when
+        // it moved at least the minimum distance from the last point of trail i.
+        void AddTrailPoints(float fMinimumDistance);
+
+        // Draws through the device the state was made with; nothing without it or without the GPU buffer.
+        // Every surface of the mesh's first layer, instanced uiInstanceCount times over the instances (stream 1).
+        // Returns the surfaces drawn.
+        uint32_t DrawMeshInstances(const CMesh& mesh, const CPerScene& perScene, const CPerObject& perObject, uint32_t uiInstanceCount);
+        // The same over the trail points: one instance per segment between consecutive points, 319 a particle.
+        uint32_t DrawMeshTrails(const CMesh& mesh, const CPerScene& perScene, const CPerObject& perObject);
+        void UpdateMeshSemantics(const CMesh& mesh, const CPerScene& perScene, const CPerObject& perObject);
+        // One camera-facing "BillboardQuad" per particle with the engine's "BillboardInstanced" technique state:
+        // the colour into its "COLOR" (pass 0, pixel stage, first constant buffer), the texture into its first
+        // pixel resource. Nothing when the technique state, the quad, the buffer or the texture is missing.
+        // Returns the passes drawn.
+        uint32_t DrawBillboards(CTexture* pTexture, const float (&afColor)[4]);
+        void UpdateBillboardSemantics(const CPerScene& perScene, const CPerObject& perObject);
 
         // Forces (a live particle is alive with an inverse mass above 0).
         void ApplyGravity();
@@ -181,10 +210,24 @@ namespace Korvane
         SBufferPair<CStructuredBufferCPU, CStructuredBufferGPU> m_TrailStructured;
         CShaderResourceView* m_pTrailView = nullptr;
         SParticleTrail* m_pTrails = nullptr;
-        CAsset* m_pInternalMotion = nullptr; // stored for the script, not used here
+        CAnimation* m_pInternalMotion = nullptr; // stored for the script, not used here
         uint8_t m_bTrailsEnabled = 0;
         uint8_t m_bWithTrails = 0;
         SParticleCpu* m_pParticles = nullptr; // the CPU instance block
         SParticleCpuCold* m_pCold = nullptr;  // owned, zero-filled like the instance block
+        CGraphicsDevice* m_pDevice = nullptr;  // the one the GPU buffers come from
+
+        // What the billboard draw writes into, found once per technique state (the engine binds the state after
+        // the particle states were made) so that the frame looks up no name.
+        struct SBillboardBinding
+        {
+            CTechniqueState* m_pTechnique = nullptr;
+            IVariable* m_pColor = nullptr;
+            CShaderResourceTextureResolver<CTextureT<CTexture2D>>* m_pResolver = nullptr;
+            CTexture* m_pTexture = nullptr;
+            CTextureT<CTexture2D>* m_pTypedTexture = nullptr;
+        };
+        SBillboardBinding m_Billboard;
+        void BindBillboardTechnique(CTechniqueState* pTechnique);
     };
 }

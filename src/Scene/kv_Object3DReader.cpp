@@ -66,9 +66,10 @@ namespace Korvane
             return pAssets != nullptr ? dynamic_cast<CMesh*>(pAssets->FindMesh(component.GetPropertyValueAsString("MESH"))) : nullptr;
         }
 
-        CAsset* FindParticleState(const CEntity& component, CAssetsManager* pAssets)
+        CParticleState* FindParticleState(const CEntity& component, CAssetsManager* pAssets)
         {
-            return pAssets != nullptr ? pAssets->FindParticleState(component.GetPropertyValueAsString("PARTICLE_STATE")) : nullptr;
+            return pAssets != nullptr ? dynamic_cast<CParticleState*>(pAssets->FindParticleState(component.GetPropertyValueAsString("PARTICLE_STATE")))
+                                      : nullptr;
         }
 
         // Renderers are not named; names that no asset has leave null

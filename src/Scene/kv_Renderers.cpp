@@ -3,6 +3,7 @@
 #include "Assets/kv_Geometry.h"
 #include "Assets/kv_Mesh.h"
 #include "Graphics/kv_SurfaceRuntime.h"
+#include "Physics/kv_ParticleState.h"
 
 #include <cmath>
 #include <cstdint>
@@ -75,16 +76,28 @@ namespace Korvane
             UpdateMeshSemantics(*m_pMesh, perScene, perObject);
     }
 
-    void CInstancedMeshRenderer::Render(CRenderOutput& /*output*/, const CPerScene& /*perScene*/, const CPerObject& /*perObject*/)
+    void CInstancedMeshRenderer::Render(CRenderOutput& /*output*/, const CPerScene& perScene, const CPerObject& perObject)
     {
-        // Needs the particle state's instance and trail buffers as stream 1;
-        // without them there is nothing to draw per instance.
+        if (m_pState == nullptr || m_pMesh == nullptr)
+            return;
+        const bool bTrails = m_pState->HasTrails() && m_pState->AreTrailsEnabled();
+        m_pState->UploadInstances();
+        if (bTrails)
+            m_pState->UploadTrails();
+        m_pState->DrawMeshInstances(*m_pMesh, perScene, perObject, m_pState->GetParticleCount());
+        // A trail buffer that was never written holds nothing to show: the
+        // segments are drawn only while the trails are recorded.
+        if (bTrails)
+            m_pState->DrawMeshTrails(*m_pMesh, perScene, perObject);
     }
 
     void CInstancedMeshRenderer::Update(const CPerScene& perScene, const CPerObject& perObject)
     {
-        if (m_pState != nullptr && m_pMesh != nullptr)
-            UpdateMeshSemantics(*m_pMesh, perScene, perObject);
+        if (m_pState == nullptr || m_pMesh == nullptr)
+            return;
+        if (m_pState->HasTrails() && m_pState->AreTrailsEnabled())
+            m_pState->AddTrailPoints(TRAIL_MINIMUM_DISTANCE);
+        m_pState->UpdateMeshSemantics(*m_pMesh, perScene, perObject);
     }
 
     void CInstancedBillboardRenderer::SetColor(float r, float g, float b, float a)
@@ -97,11 +110,19 @@ namespace Korvane
 
     void CInstancedBillboardRenderer::Render(CRenderOutput& /*output*/, const CPerScene& /*perScene*/, const CPerObject& /*perObject*/)
     {
-        // The billboards are the particle state's instances: drawn once the
-        // particle buffers exist.
+        if (m_pState == nullptr || m_pTexture == nullptr)
+            return;
+        m_pState->UploadInstances();
+        if (m_pState->HasTrails() && m_pState->AreTrailsEnabled())
+            m_pState->UploadTrails();
+        m_pState->DrawBillboards(m_pTexture, m_afColor);
     }
 
-    void CInstancedBillboardRenderer::Update(const CPerScene& /*perScene*/, const CPerObject& /*perObject*/) {}
+    void CInstancedBillboardRenderer::Update(const CPerScene& perScene, const CPerObject& perObject)
+    {
+        if (m_pState != nullptr && m_pTexture != nullptr)
+            m_pState->UpdateBillboardSemantics(perScene, perObject);
+    }
 
     bool SelectAtlasFrame(bool bPlaying, double dTime, float fFps, uint32_t uiFrameCount, uint32_t& uiFrameIndex)
     {

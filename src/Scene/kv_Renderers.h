@@ -6,8 +6,8 @@
 
 namespace Korvane
 {
-    class CAsset;
     class CMesh;
+    class CParticleState;
     class CPerObject;
     class CPerScene;
     class CRenderOutput;
@@ -47,23 +47,28 @@ namespace Korvane
         void Update(const CPerScene& perScene, const CPerObject& perObject);
     };
 
-    // A mesh once per particle of a particle state. The particle state is an
-    // asset of the particle system; until its instance buffers exist this
-    // renderer keeps the reference and draws nothing.
+    // A mesh once per particle of a particle state, and once per segment of
+    // its trails when they are enabled.
     class CInstancedMeshRenderer : public CComponent, public CMeshed
     {
     public:
+        // The smallest move that adds a point to a particle's trail.
+        static constexpr float TRAIL_MINIMUM_DISTANCE = 0.2f;
+
         CInstancedMeshRenderer() : CComponent(COMPONENT_TYPE_INSTANCED_MESH_RENDERER) {}
         ~CInstancedMeshRenderer() override = default;
 
-        void SetState(CAsset* pState) { m_pState = pState; }
-        CAsset* GetState() const { return m_pState; }
+        void SetState(CParticleState* pState) { m_pState = pState; }
+        CParticleState* GetState() const { return m_pState; }
 
+        // Both do nothing without a state and a mesh. Render uploads the
+        // instances (and enabled trails) and draws them; Update adds the
+        // trail points and refreshes the mesh's semantic variables.
         void Render(CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject);
         void Update(const CPerScene& perScene, const CPerObject& perObject);
 
     private:
-        CAsset* m_pState = nullptr; // not owned
+        CParticleState* m_pState = nullptr; // not owned
     };
 
     // A textured camera-facing quad per particle of a particle state.
@@ -77,16 +82,18 @@ namespace Korvane
         CTexture* GetTexture() const { return m_pTexture; }
         void SetColor(float r, float g, float b, float a);
         const float* GetColor() const { return m_afColor; }
-        void SetState(CAsset* pState) { m_pState = pState; }
-        CAsset* GetState() const { return m_pState; }
+        void SetState(CParticleState* pState) { m_pState = pState; }
+        CParticleState* GetState() const { return m_pState; }
 
+        // Both do nothing without a state and a texture; trails are uploaded
+        // when enabled but never drawn here.
         void Render(CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject);
         void Update(const CPerScene& perScene, const CPerObject& perObject);
 
     private:
         CTexture* m_pTexture = nullptr; // not owned
         float m_afColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        CAsset* m_pState = nullptr; // not owned
+        CParticleState* m_pState = nullptr; // not owned
     };
 
     // Kept for the scripts that name one; it draws nothing.

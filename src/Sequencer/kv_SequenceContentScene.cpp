@@ -7,6 +7,9 @@
 #include "Content/kv_Property.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_PerScene.h"
+#include "Physics/kv_ParticleEmitterComponent.h"
+#include "Physics/kv_ParticleState.h"
+#include "Physics/kv_ParticleStateComponent.h"
 #include "Scene/kv_ActorsManager.h"
 #include "Scene/kv_CameraComponent.h"
 #include "Scene/kv_EngineNode.h"
@@ -89,6 +92,36 @@ namespace Korvane
                 m_NodeObjects.Add(pObject);
         }
         m_pObjects = &m_NodeObjects;
+    }
+
+    void CSequenceContentScene::Start(double dLocalTime)
+    {
+        CSequenceContent::Start(dLocalTime);
+        if (m_pObjects == nullptr)
+            return;
+        for (CObject3D* pObject : *m_pObjects)
+        {
+            if (pObject == nullptr)
+                continue;
+            if (const CParticleEmitterComponent* pEmitter = pObject->GetParticleEmitterComponent())
+                for (CParticleState* pState : pEmitter->GetStates())
+                    pState->SetEmitted(false);
+            if (const CParticleStateComponent* pComponent = pObject->GetParticleStateComponent())
+                if (CParticleState* pState = pComponent->GetState())
+                    pState->SetEmitted(false);
+        }
+        for (CObject3D* pObject : *m_pObjects)
+        {
+            const CParticleEmitterComponent* pEmitter = pObject != nullptr ? pObject->GetParticleEmitterComponent() : nullptr;
+            if (pEmitter == nullptr)
+                continue;
+            for (CParticleState* pState : pEmitter->GetStates())
+            {
+                if (pEmitter->GetEmitter() != nullptr)
+                    pState->Reset(pEmitter->GetEmitter());
+                pState->SetEmitted(true);
+            }
+        }
     }
 
     void CSequenceContentScene::Prepare(SSequenceBlockState& blockState)

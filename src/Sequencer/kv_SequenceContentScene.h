@@ -25,6 +25,10 @@ namespace Korvane
         // Deletes the per-scene block.
         ~CSequenceContentScene() override;
 
+        // The base start, then the particle systems of the objects restart:
+        // every state an object's emitter component feeds is re-emitted from
+        // that emitter (its emitted flag cleared first, set after).
+        void Start(double dLocalTime) override;
         // The object updates (prepare) and draws (render) need a camera object
         // with a camera component and an object list: a content without them
         // updates and draws nothing.

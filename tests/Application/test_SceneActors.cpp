@@ -76,7 +76,8 @@ TEST_P(SampleScene, HoldsItsObjectsAndDefaultActorsAndTheContextFindsThem)
     const std::vector<std::string> expected = {"ORTHOGONAL_CAMERA", "PERSPECTIVE_CAMERA", "PERSPECTIVE_CAMERA2",
                                                "MAIN_LIGHT", "Beacon", "Observer", "Crate", "Ring",
                                                "DollyFar", "DollyNear", "DollyLeft", "Sponge",
-                                               "RippledSponge", "SpongeView", "SpongeLamp"};
+                                               "RippledSponge", "SpongeView", "SpongeLamp", "BurstingSponge", "Worm",
+                                               "Sparks", "ParticleEye"};
     EXPECT_EQ(ActorNames(*scene), expected);
 
     const CEngineContext& context = application.GetOpusContext();
@@ -96,9 +97,9 @@ TEST_P(SampleScene, HoldsItsObjectsAndDefaultActorsAndTheContextFindsThem)
     const CObject3D* observer = scene->FindByName("Observer");
     ASSERT_NE(observer, nullptr);
     EXPECT_EQ(observer->GetCameraComponent()->GetCameraAsset()->GetName(), "ObserverCamera");
-    // Three default cameras, the observer's, the 3D section's three and the procedural section's; the main
-    // light, the beacon's and the procedural section's lamp.
-    EXPECT_EQ(scene->GetCameraAssets().GetCount(), 8u);
+    // Three default cameras, the observer's, the 3D section's three, the procedural section's and the particle
+    // section's; the main light, the beacon's and the procedural section's lamp.
+    EXPECT_EQ(scene->GetCameraAssets().GetCount(), 9u);
     EXPECT_EQ(scene->GetLightAssets().GetCount(), 3u);
 
     application.Shutdown();

@@ -1,3 +1,4 @@
+#include "Animation/kv_Animation.h"
 #include "Assets/kv_AssetsManager.h"
 #include "Content/kv_Script.h"
 #include "Core/kv_Message.h"
@@ -92,12 +93,13 @@ namespace
 
     TEST_F(ParticleScripts, InternalMotionIsAttachedOnlyWhenThereIsExactlyOne)
     {
-        m_Assets.AddAnimation(new AssetLoadingTest::CTestAsset(ASSET_KIND_ANIMATION, "Drift"));
+        CAnimation* pDrift = new CAnimation();
+        pDrift->SetName("Drift");
+        m_Assets.AddAnimation(pDrift);
         const std::string strMotion = "INTERNAL_MOTION m\n{\nANIMATION = drift\n}\n";
         std::unique_ptr<CParticleState> pOne = State(strMotion);
         ASSERT_NE(pOne, nullptr);
-        ASSERT_NE(pOne->GetInternalMotion(), nullptr);
-        EXPECT_EQ(pOne->GetInternalMotion()->GetName(), "Drift");
+        EXPECT_EQ(pOne->GetInternalMotion(), pDrift);
         std::unique_ptr<CParticleState> pTwo = State(strMotion + strMotion);
         ASSERT_NE(pTwo, nullptr);
         EXPECT_EQ(pTwo->GetInternalMotion(), nullptr);

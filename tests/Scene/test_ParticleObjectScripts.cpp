@@ -13,6 +13,7 @@
 #include "Scene/kv_Object3DReader.h"
 #include "Scene/kv_Scene.h"
 #include "Scene/kv_Transform.h"
+#include "Sequencer/kv_SequenceContentScene.h"
 #include "support/kv_AssetLoadingSupport.h"
 
 #include <gtest/gtest.h>
@@ -190,5 +191,44 @@ namespace
         CObject3D* pNamed = Read("COMPONENT Shake\n{\n}\nCOMPONENT OrbitMotion\n{\n}\n");
         EXPECT_EQ(pNamed->GetShakeComponent(), nullptr);
         EXPECT_EQ(pNamed->GetOrbitMotionComponent(), nullptr);
+    }
+
+    // Entering a scene block re-emits the states the objects' emitter components feed, every time; a state only
+    // a particle-state component moves has its emitted flag cleared and is not re-emitted.
+    TEST_F(ParticleObjects, SceneContentStartReEmitsTheStatesOfItsObjects)
+    {
+        CParticleState* pDrift = new CParticleState(4, false, nullptr);
+        pDrift->SetName("Drift");
+        m_pScene->AddParticleState(pDrift);
+        CObject3D* pSource = Read("COMPONENT ParticleEmitter\n{\nPARTICLE_EMITTER = Wormy\nPARTICLE_STATE = Cloud\n}\n");
+        CObject3D* pMover = Read("COMPONENT ParticleState\n{\nPARTICLE_STATE = Drift\nSOLVER = gravity\n}\n");
+        CObject3D* pOrphan = Read("COMPONENT ParticleEmitter\n{\nPARTICLE_EMITTER = Nobody\nPARTICLE_STATE = Drift\n}\n");
+        ASSERT_NE(pSource, nullptr);
+        ASSERT_NE(pMover, nullptr);
+        ASSERT_NE(pOrphan, nullptr);
+        CArrayPtr<CObject3D> objects;
+        objects.Add(pMover);
+        objects.Add(pSource);
+        CSequenceContentScene content;
+        content.SetObjects(&objects);
+
+        for (int iEntry = 0; iEntry < 2; ++iEntry)
+        {
+            SCOPED_TRACE(iEntry);
+            m_pState->GetParticle(3).m_Position = {7.0, 7.0, 7.0};
+            pDrift->GetParticle(0).m_Position = {5.0, 5.0, 5.0};
+            pDrift->SetEmitted(true);
+            content.Start(0.0);
+            EXPECT_EQ(m_pState->GetParticle(3).m_Position, (CVector3<double>{-60.0, 0.0, 0.0}));
+            EXPECT_TRUE(m_pState->IsEmitted());
+            EXPECT_EQ(pDrift->GetParticle(0).m_Position, (CVector3<double>{5.0, 5.0, 5.0}));
+            EXPECT_FALSE(pDrift->IsEmitted());
+        }
+
+        // An emitter component whose emitter was not found still marks its states emitted, unchanged.
+        objects.Add(pOrphan);
+        content.Start(0.0);
+        EXPECT_EQ(pDrift->GetParticle(0).m_Position, (CVector3<double>{5.0, 5.0, 5.0}));
+        EXPECT_TRUE(pDrift->IsEmitted());
     }
 }

@@ -75,7 +75,8 @@ TEST(SamplePackage, SceneHoldsItsObjectsAndTheContextFindsCameraAndLight)
     const std::vector<std::string> expected = {"ORTHOGONAL_CAMERA", "PERSPECTIVE_CAMERA", "PERSPECTIVE_CAMERA2",
                                                "MAIN_LIGHT", "Beacon", "Observer", "Crate", "Ring",
                                                "DollyFar", "DollyNear", "DollyLeft", "Sponge",
-                                               "RippledSponge", "SpongeView", "SpongeLamp"};
+                                               "RippledSponge", "SpongeView", "SpongeLamp", "BurstingSponge", "Worm",
+                                               "Sparks", "ParticleEye"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(application.GetOpusContext().GetCamera(), scene->FindByName("PERSPECTIVE_CAMERA"));
     EXPECT_EQ(application.GetOpusContext().GetMainLight(), scene->FindByName("MAIN_LIGHT"));

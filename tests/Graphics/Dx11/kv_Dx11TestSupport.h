@@ -112,4 +112,34 @@ namespace Dx11Test
         pStaging->Release();
         return uiTexel;
     }
+
+    // Every texel of a texture with 4-byte texels, row by row, through one
+    // staging copy; empty when it cannot be read.
+    inline std::vector<uint32_t> ReadTexels(ID3D11Device* pDevice, ID3D11DeviceContext* pContext, ID3D11Texture2D* pTexture)
+    {
+        std::vector<uint32_t> texels;
+        if (pTexture == nullptr)
+            return texels;
+        D3D11_TEXTURE2D_DESC desc{};
+        pTexture->GetDesc(&desc);
+        desc.Usage = D3D11_USAGE_STAGING;
+        desc.BindFlags = 0;
+        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+        desc.MiscFlags = 0;
+        ID3D11Texture2D* pStaging = nullptr;
+        if (FAILED(pDevice->CreateTexture2D(&desc, nullptr, &pStaging)) || pStaging == nullptr)
+            return texels;
+        pContext->CopyResource(pStaging, pTexture);
+        D3D11_MAPPED_SUBRESOURCE mapped{};
+        if (SUCCEEDED(pContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &mapped)))
+        {
+            texels.resize(static_cast<size_t>(desc.Width) * desc.Height);
+            for (uint32_t y = 0; y < desc.Height; ++y)
+                std::memcpy(texels.data() + static_cast<size_t>(y) * desc.Width, static_cast<const uint8_t*>(mapped.pData) + y * mapped.RowPitch,
+                            desc.Width * 4);
+            pContext->Unmap(pStaging, 0);
+        }
+        pStaging->Release();
+        return texels;
+    }
 }

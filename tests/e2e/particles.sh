@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The sample production's particle section (24 s to 34 s of the show): the
+# Menger sponge of instanced cells, the trailing worm and the billboard sparks
+# light up the black canvas while the section plays and move (the sponge
+# bursts and reforms on the bars, the sparks drift, the camera orbits), and the
+# player ends with exit code 0 on Escape. The sample is packed here with a
+# sequence of its own that plays only the music and the particle track, so
+# that the canvas is black before the section and around the particles.
+set -u
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=common.bash
+. "$here/common.bash"
+
+TOLERANCE=24      # a channel this close to black counts as background
+MIN_LIT=0.003     # the share of the screen the particles cover at the least
+SECTION_FROM=25.0 # seconds after the window appears: inside the section
+SECTION_TO=33.0   # whatever the start-up's lag
+QUIET_FROM=5.0    # from the first frames (past the window's first paint)
+QUIET_TO=22.0     # until this nothing is drawn
+LAST_SHOT=35.0
+
+work="$(kv_make_temp_dir)"
+: "${KV_BUILD_DIR:?KV_BUILD_DIR must name the windows build folder}"
+: "${KV_SOURCE_DIR:?KV_SOURCE_DIR must name the source folder}"
+stage="$work/stage"
+mkdir -p "$work/bin"
+cp -r "$KV_SOURCE_DIR/content/Quellory" "$stage"
+cat >"$stage/Nodes/Scene_Quellory/Sequences/Main.script" <<'EOF'
+SEQUENCE Main
+{
+	DURATION = 60
+	TIME_CONTROLLER Clock
+	{
+		TIME_SOURCE = AUDIO
+		SOUND = Music
+		DURATION = 60
+	}
+	TRACKS Files
+	{
+		TRACK = Track_Music
+		TRACK = Track_Particles
+	}
+}
+EOF
+cmake -DHOST_TOOLS="$KV_BUILD_DIR/host/tools" -DSTAGE="$stage" -DOUTPUT="$work/bin/Quellory.dat" \
+  -DSHADERS="$KV_BUILD_DIR/shaders/Quellory" -P "$KV_SOURCE_DIR/cmake/BuildPackage.cmake" >/dev/null ||
+  kv_fail "the production with only the particle track could not be packed"
+cp "$KV_PLAYER" "$work/bin/Quellory.exe"
+kv_start_player "$work/bin/Quellory.exe" "$work/bin" "$work/stderr.log"
+wid="$(kv_wait_window 90)" || kv_fail "no window named ${KV_TITLE} appeared"
+start=$(date +%s.%N)
+
+# share SHOT: the part of the screen whose brightest channel is past the tolerance.
+share() {
+  convert "$1" -separate -evaluate-sequence max -threshold "$(( TOLERANCE * 100 / 255 ))%" -format '%[fx:mean]' info:
+}
+elapsed() { awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
+
+# A screenshot every half second up to LAST_SHOT, while the player runs.
+n=0
+while kill -0 "$KV_PLAYER_PID" 2>/dev/null; do
+  t="$(elapsed)"
+  awk -v t="$t" -v l="$LAST_SHOT" 'BEGIN { exit !(t <= l) }' || break
+  import -display "$DISPLAY" -window root "$work/shot_$n.png" 2>/dev/null && echo "$n $t" >>"$work/times"
+  n=$((n + 1))
+  sleep 0.5
+done
+kill -0 "$KV_PLAYER_PID" 2>/dev/null || kv_fail "the player ended before the section was over: $(cat "$work/stderr.log")"
+xdotool key --window "$wid" Escape 2>/dev/null
+kv_wait_exit 15 || kv_fail "the player did not end within 15 s of Escape"
+[ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "the player ended with code $KV_PLAYER_EXIT"
+
+in_range() { awk -v t="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(t >= a && t <= b) }'; }
+lit=()
+while read -r i t; do
+  s="$(share "$work/shot_$i.png")"
+  if in_range "$t" "$QUIET_FROM" "$QUIET_TO"; then
+    awk -v s="$s" -v m="$MIN_LIT" 'BEGIN { exit !(s < m / 4) }' || kv_fail "shot $i at $t s, before the section, is lit ($s)"
+  elif in_range "$t" "$SECTION_FROM" "$SECTION_TO"; then
+    echo "shot $i at ${t} s: particles cover $s of the screen"
+    awk -v s="$s" -v m="$MIN_LIT" 'BEGIN { exit !(s >= m) }' || kv_fail "shot $i at $t s, in the section, shows too few particles ($s)"
+    lit+=("$i")
+  fi
+done <"$work/times"
+[ "${#lit[@]}" -ge 5 ] || kv_fail "only ${#lit[@]} screenshots fall in the section (want one a second or more)"
+
+first="${lit[0]}"
+last="${lit[$((${#lit[@]} - 1))]}"
+# Around the particles the canvas stays black: the screen's corners.
+for point in "0 0" "1919 0" "0 1079" "1919 1079"; do
+  read -r x y <<<"$point"
+  c="$(convert "$work/shot_$first.png" -crop "1x1+$x+$y" +repage -depth 8 -format '%[fx:int(255*max(r,max(g,b))+0.5)]' info:)"
+  [ "$c" -le "$TOLERANCE" ] || kv_fail "corner $x,$y of shot $first is not the background ($c)"
+done
+diff="$(compare -metric AE -fuzz 10% "$work/shot_$first.png" "$work/shot_$last.png" null: 2>&1 || true)"
+echo "pixels that differ between shot $first and shot $last: $diff"
+awk -v d="$diff" 'BEGIN { exit !(d + 0 > 20000) }' || kv_fail "the particles do not move: shots $first and $last differ in $diff pixels"
+echo "PASS"
