@@ -171,6 +171,11 @@ done <<'CHECKS'
 # Interlude (20-24 s, letterboxed).
 21.0 black 960 40 interlude bar
 21.0 black 960 1040 interlude bar
+# Particles: the bursting sponge, the worm and the sparks fill the middle, and
+# move; from 28 s to 32 s under motion blur.
+26.0 lit 480 180 960 720 0.3 particles
+30.0 lit 0 0 1920 1080 0.15 particles under motion blur
+30.0 differ 27.0 480 180 960 720 20000 the particles move
 # Procedural: the painted pinwheel over the canvas, then the lit, textured sponge
 # (its amber discs) turning, cut to the rippled one on the bar.
 45.1 bright 576 696 pinwheel white sector
