@@ -75,7 +75,7 @@ TEST_P(SampleScene, HoldsItsObjectsAndDefaultActorsAndTheContextFindsThem)
 
     const std::vector<std::string> expected = {"ORTHOGONAL_CAMERA", "PERSPECTIVE_CAMERA", "PERSPECTIVE_CAMERA2",
                                                "MAIN_LIGHT", "Beacon", "Observer", "Crate", "Ring",
-                                               "DollyFar", "DollyNear", "DollyLeft"};
+                                               "DollyFar", "DollyNear", "DollyLeft", "Finale", "ClosingCamera"};
     EXPECT_EQ(ActorNames(*scene), expected);
 
     const CEngineContext& context = application.GetOpusContext();
@@ -95,8 +95,9 @@ TEST_P(SampleScene, HoldsItsObjectsAndDefaultActorsAndTheContextFindsThem)
     const CObject3D* observer = scene->FindByName("Observer");
     ASSERT_NE(observer, nullptr);
     EXPECT_EQ(observer->GetCameraComponent()->GetCameraAsset()->GetName(), "ObserverCamera");
-    // Three default cameras, the observer's and the 3D section's three; the main light and the beacon's.
-    EXPECT_EQ(scene->GetCameraAssets().GetCount(), 7u);
+    // Three default cameras, the observer's, the 3D section's three and the closing's; the main light and the
+    // beacon's.
+    EXPECT_EQ(scene->GetCameraAssets().GetCount(), 8u);
     EXPECT_EQ(scene->GetLightAssets().GetCount(), 2u);
 
     application.Shutdown();

@@ -164,6 +164,6 @@ TEST(SampleProduction, PictureAndEffectBlocksFindWhatTheyDraw)
             }
         }
     }
-    EXPECT_EQ(uiImages, 4u);
+    EXPECT_EQ(uiImages, 5u);
     EXPECT_EQ(uiEffects, 9u);
 }
