@@ -9,6 +9,18 @@ namespace Korvane
         bool g_bSkeletonDiagnostics = false;
     }
 
+    void CSkeletonDiagnosticTool::ShowSkeleton(const CSkinnedMeshRenderer& renderer)
+    {
+        ++m_uiShownCount;
+        m_pLastShown = &renderer;
+    }
+
+    void CSkeletonDiagnosticTool::ResetShown()
+    {
+        m_uiShownCount = 0;
+        m_pLastShown = nullptr;
+    }
+
     CSkeletonDiagnosticTool& GetSkeletonDiagnosticTool()
     {
         return g_SkeletonDiagnosticTool;
@@ -22,5 +34,10 @@ namespace Korvane
     bool IsSkeletonDiagnosticsOn()
     {
         return g_bSkeletonDiagnostics;
+    }
+
+    void DrawSkeletonDiagnostics(const CSkinnedMeshRenderer& renderer)
+    {
+        g_SkeletonDiagnosticTool.ShowSkeleton(renderer);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Scene/kv_Component.h"
 #include "Scene/kv_Renderers.h"
+#include "Scene/kv_SkinnedMeshRenderer.h"
 
 namespace Korvane
 {
@@ -21,6 +22,7 @@ namespace Korvane
         m_InstancedMeshRenderers.DeleteAll();
         m_InstancedBillboardRenderers.DeleteAll();
         m_MetaballsRenderers.DeleteAll();
+        m_SkinnedMeshRenderers.DeleteAll();
     }
 
     template <class TRenderer>
@@ -37,4 +39,5 @@ namespace Korvane
     void CKvComponental::AddInstancedBillboardRenderer(CInstancedBillboardRenderer* pRenderer) { AddTo(m_InstancedBillboardRenderers, pRenderer); }
     void CKvComponental::AddMetaballsRenderer(CMetaballsRenderer* pRenderer) { AddTo(m_MetaballsRenderers, pRenderer); }
     void CKvComponental::AddSpriteRenderer(CSpriteRenderer* pRenderer) { AddTo(m_SpriteRenderers, pRenderer); }
+    void CKvComponental::AddSkinnedMeshRenderer(CSkinnedMeshRenderer* pRenderer) { AddTo(m_SkinnedMeshRenderers, pRenderer); }
 }

@@ -9,6 +9,7 @@ namespace Korvane
     class CInstancedMeshRenderer;
     class CMetaballsRenderer;
     class CRigidMeshRenderer;
+    class CSkinnedMeshRenderer;
     class CSpriteRenderer;
 
     // A container of components. Its lists do not own what they hold: the
@@ -51,12 +52,14 @@ namespace Korvane
         void AddInstancedBillboardRenderer(CInstancedBillboardRenderer* pRenderer);
         void AddMetaballsRenderer(CMetaballsRenderer* pRenderer);
         void AddSpriteRenderer(CSpriteRenderer* pRenderer);
+        void AddSkinnedMeshRenderer(CSkinnedMeshRenderer* pRenderer);
 
         const CArrayPtr<CRigidMeshRenderer>& GetRigidMeshRenderers() const { return m_RigidMeshRenderers; }
         const CArrayPtr<CInstancedMeshRenderer>& GetInstancedMeshRenderers() const { return m_InstancedMeshRenderers; }
         const CArrayPtr<CInstancedBillboardRenderer>& GetInstancedBillboardRenderers() const { return m_InstancedBillboardRenderers; }
         const CArrayPtr<CMetaballsRenderer>& GetMetaballsRenderers() const { return m_MetaballsRenderers; }
         const CArrayPtr<CSpriteRenderer>& GetSpriteRenderers() const { return m_SpriteRenderers; }
+        const CArrayPtr<CSkinnedMeshRenderer>& GetSkinnedMeshRenderers() const { return m_SkinnedMeshRenderers; }
 
     protected:
         bool m_bContainerFlag = false;
@@ -65,6 +68,7 @@ namespace Korvane
         CArrayPtr<CInstancedBillboardRenderer> m_InstancedBillboardRenderers;
         CArrayPtr<CMetaballsRenderer> m_MetaballsRenderers;
         CArrayPtr<CSpriteRenderer> m_SpriteRenderers;
+        CArrayPtr<CSkinnedMeshRenderer> m_SkinnedMeshRenderers;
 
     private:
         template <class TRenderer>

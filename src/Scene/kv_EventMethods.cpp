@@ -1,5 +1,6 @@
 #include "Scene/kv_EventMethods.h"
 
+#include "Animation/kv_Animation.h"
 #include "Animation/kv_Envelope.h"
 #include "Assets/kv_AssetsManager.h"
 #include "Audio/kv_Sound.h"
@@ -118,7 +119,7 @@ namespace Korvane
         if (auto* pAnimation = dynamic_cast<CPlayAnimation*>(pMethod))
         {
             if (pManager != nullptr && entity.HasProperty("ANIMATION"))
-                pAnimation->SetAnimation(pManager->FindAnimation(entity.GetPropertyValueAsString("ANIMATION")));
+                pAnimation->SetAnimation(dynamic_cast<CAnimation*>(pManager->FindAnimation(entity.GetPropertyValueAsString("ANIMATION"))));
         }
         else if (auto* pEnvelopeValue = dynamic_cast<CGetEnvelopeValue*>(pMethod))
         {

@@ -7,7 +7,7 @@
 
 namespace Korvane
 {
-    class CAsset;
+    class CAnimation;
     class CAssetsManager;
     class CEntity;
     class CEnvelope;
@@ -66,23 +66,22 @@ namespace Korvane
         CSound* m_pSound = nullptr;
     };
 
-    // Names the animation (an asset of the animation kind) it would start;
-    // starting and stopping belong to the animation's playback, so invoking
-    // either does nothing more.
+    // Names the animation it would start; starting and stopping belong to the
+    // animation's playback, so invoking either does nothing more.
     class CPlayAnimation : public CFunctionVoid
     {
     public:
         CPlayAnimation();
         CVariableFloat* Invoke() override { return nullptr; }
 
-        void SetAnimation(CAsset* pAnimation) { m_pAnimation = pAnimation; }
-        CAsset* GetAnimation() const { return m_pAnimation; }
+        void SetAnimation(CAnimation* pAnimation) { m_pAnimation = pAnimation; }
+        CAnimation* GetAnimation() const { return m_pAnimation; }
 
     protected:
         CPlayAnimation(int iMethodKind, const char* szName);
 
     private:
-        CAsset* m_pAnimation = nullptr;
+        CAnimation* m_pAnimation = nullptr; // not owned
     };
 
     class CStopAnimation : public CPlayAnimation
@@ -129,7 +128,8 @@ namespace Korvane
 
     // Builds the method of a "function" entity: its FUNCTION property names the
     // function (the entity's name when there is none); ANIMATION is looked up
-    // in the manager (none without one), ENVELOPE and TIME are kept as names.
+    // in the manager (none without one, or when what it names is not an
+    // animation), ENVELOPE and TIME are kept as names.
     // The method keeps its constructor's name: it is named after the entity
     // only when it is filed. Null for an unknown function.
     CMethod* ReadMethod(const CEntity& entity, const CAssetsManager* pManager);

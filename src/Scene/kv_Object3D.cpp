@@ -1,6 +1,7 @@
 #include "Scene/kv_Object3D.h"
 
 #include "Application/kv_Engine.h"
+#include "Application/kv_SkeletonDiagnosticTool.h"
 #include "Assets/kv_AssetsManager.h"
 #include "Core/kv_DumpWriter.h"
 #include "Core/kv_Random.h"
@@ -17,6 +18,7 @@
 #include "Scene/kv_MotionComponents.h"
 #include "Scene/kv_Renderers.h"
 #include "Scene/kv_Scene.h"
+#include "Scene/kv_SkinnedMeshRenderer.h"
 #include "Scene/kv_Transform.h"
 #include "Sequencer/kv_Opus.h"
 
@@ -191,6 +193,12 @@ namespace Korvane
             for (CInstancedBillboardRenderer* pRenderer : m_InstancedBillboardRenderers)
                 pRenderer->Render(*pOutput, *pPerScene, *pPerObject);
         }
+        // Skinned meshes draw nothing but their skeletons' diagnostics, which
+        // need neither the output nor the blocks.
+        if (IsSkeletonDiagnosticsOn())
+            for (const CSkinnedMeshRenderer* pRenderer : m_SkinnedMeshRenderers)
+                if (pRenderer->GetSkeleton() != nullptr)
+                    DrawSkeletonDiagnostics(*pRenderer);
         for (CLightComponent* pLight : m_LightComponents)
             if (pLight->IsEnabled())
                 pLight->OnRender();

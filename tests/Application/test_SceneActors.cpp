@@ -77,7 +77,7 @@ TEST_P(SampleScene, HoldsItsObjectsAndDefaultActorsAndTheContextFindsThem)
                                                "MAIN_LIGHT", "Beacon", "Observer", "Crate", "Ring",
                                                "DollyFar", "DollyNear", "DollyLeft", "Sponge",
                                                "RippledSponge", "SpongeView", "SpongeLamp", "BurstingSponge", "Worm",
-                                               "Sparks", "ParticleEye"};
+                                               "Sparks", "ParticleEye", "Finale", "ClosingCamera"};
     EXPECT_EQ(ActorNames(*scene), expected);
 
     const CEngineContext& context = application.GetOpusContext();
@@ -97,9 +97,9 @@ TEST_P(SampleScene, HoldsItsObjectsAndDefaultActorsAndTheContextFindsThem)
     const CObject3D* observer = scene->FindByName("Observer");
     ASSERT_NE(observer, nullptr);
     EXPECT_EQ(observer->GetCameraComponent()->GetCameraAsset()->GetName(), "ObserverCamera");
-    // Three default cameras, the observer's, the 3D section's three, the procedural section's and the particle
-    // section's; the main light, the beacon's and the procedural section's lamp.
-    EXPECT_EQ(scene->GetCameraAssets().GetCount(), 9u);
+    // Three default cameras, the observer's, the 3D section's three, the procedural section's, the particle
+    // section's and the closing's; the main light, the beacon's and the procedural section's lamp.
+    EXPECT_EQ(scene->GetCameraAssets().GetCount(), 10u);
     EXPECT_EQ(scene->GetLightAssets().GetCount(), 3u);
 
     application.Shutdown();

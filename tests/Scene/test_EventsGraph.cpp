@@ -2,6 +2,7 @@
 #include "Scene/kv_EventsGraph.h"
 #include "Scene/kv_Method.h"
 
+#include "Animation/kv_Animation.h"
 #include "Animation/kv_Envelope.h"
 #include "Animation/kv_Key.h"
 #include "Content/kv_Entity.h"
@@ -26,6 +27,7 @@ using SequencerTest::CSequencerEngine;
 
 namespace
 {
+    // An asset filed as an animation that is not one.
     class CTestAnimation : public CAsset, public CSpannable
     {
     public:
@@ -105,11 +107,14 @@ namespace
     TEST(EventMethods, NamesAreLookedUpOrKept)
     {
         CEngineNode node(CEngineNode::NODE_KIND_SCENE);
-        CTestAnimation* pWalk = new CTestAnimation("Walk");
+        CAnimation* pWalk = new CAnimation();
+        pWalk->SetName("Walk");
         node.AddAnimation(pWalk);
+        node.AddAnimation(new CTestAnimation("Pose"));
         CFunctionScript script("function Start\n{\nFUNCTION = PlayAnimation\nANIMATION = walk\n}\n"
                                "function Halt\n{\nFUNCTION = StopAnimation\nANIMATION = Run\n}\n"
-                               "function Curve\n{\nFUNCTION = GetEnvelopeValue\nENVELOPE = Fade\nTIME = Clock\n}\n");
+                               "function Curve\n{\nFUNCTION = GetEnvelopeValue\nENVELOPE = Fade\nTIME = Clock\n}\n"
+                               "function Hold\n{\nFUNCTION = StopAnimation\nANIMATION = Pose\n}\n");
 
         std::unique_ptr<CMethod> pStart(ReadMethod(*script.Function(0), &node));
         ASSERT_NE(dynamic_cast<CPlayAnimation*>(pStart.get()), nullptr);
@@ -127,6 +132,11 @@ namespace
         ASSERT_NE(pEnvelopeValue, nullptr);
         EXPECT_EQ(pEnvelopeValue->GetEnvelopeName(), "Fade");
         EXPECT_EQ(pEnvelopeValue->GetTimeName(), "Clock");
+
+        // An asset of the animation kind that is no animation is not taken for one.
+        std::unique_ptr<CMethod> pHold(ReadMethod(*script.Function(3), &node));
+        ASSERT_NE(dynamic_cast<CStopAnimation*>(pHold.get()), nullptr);
+        EXPECT_EQ(static_cast<CStopAnimation*>(pHold.get())->GetAnimation(), nullptr);
         node.Release();
     }
 
@@ -197,7 +207,7 @@ namespace
              }},
             {"animations name their animation and do nothing more",
              [](SCallFixture& f) {
-                 CTestAnimation animation("Walk");
+                 CAnimation animation;
                  CPlayAnimation play;
                  CStopAnimation stop;
                  play.SetAnimation(&animation);

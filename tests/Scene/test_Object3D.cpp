@@ -1,3 +1,5 @@
+#include "Application/kv_SkeletonDiagnosticTool.h"
+#include "Assets/kv_Asset.h"
 #include "Core/kv_DumpWriter.h"
 #include "Graphics/kv_PerScene.h"
 #include "Graphics/kv_TransformDx.h"
@@ -7,6 +9,7 @@
 #include "Scene/kv_LightComponent.h"
 #include "Scene/kv_Object3D.h"
 #include "Scene/kv_Scene.h"
+#include "Scene/kv_SkinnedMeshRenderer.h"
 #include "Scene/kv_Transform.h"
 #include "support/kv_AssetLoadingSupport.h"
 
@@ -150,6 +153,57 @@ TEST(ObjectTraversal, DestroyedChildLeavesItsParent)
     parent.GetChildren().Add(child);
     delete child;
     EXPECT_TRUE(parent.GetChildren().IsEmpty());
+}
+
+// The skeleton diagnostics pass runs for a skinned mesh with a skeleton, in
+// the render traversal only, and only while the global switch is on; a hidden
+// object's subtree is skipped as for every renderer.
+TEST(ObjectTraversal, SkeletonDiagnosticsRunOnlyWhileTheSwitchIsOn)
+{
+    struct SRow
+    {
+        const char* m_szName;
+        bool m_bSwitch;
+        bool m_bSkeleton;
+        bool m_bParentVisible;
+        bool m_bShown;
+    };
+    const SRow rows[] = {
+        {"switch off", false, true, true, false},
+        {"switch on", true, true, true, true},
+        {"switch on, no skeleton", true, false, true, false},
+        {"switch on, hidden parent", true, true, false, false},
+    };
+    CAsset skeleton(ASSET_KIND_SKELETON);
+    CSkeletonDiagnosticTool& tool = GetSkeletonDiagnosticTool();
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        CActorsManager manager(CActorsManager::KIND_SCENE);
+        CObject3D* parent = AddObject(manager, "Parent");
+        CObject3D* child = AddObject(manager, "Child");
+        child->SetHierarchyParent(parent);
+        parent->GetChildren().Add(child);
+        parent->SetVisible(row.m_bParentVisible);
+        // On the child: the pass is reached through the parent's traversal.
+        auto* renderer = new CSkinnedMeshRenderer();
+        renderer->SetSkeleton(row.m_bSkeleton ? &skeleton : nullptr);
+        child->AddSkinnedMeshRenderer(renderer);
+        ASSERT_EQ(child->GetSkinnedMeshRenderers().GetCount(), 1u);
+
+        CPerSceneDx scene;
+        CTransformStackDx stack;
+        tool.ResetShown();
+        SetSkeletonDiagnostics(row.m_bSwitch);
+        parent->UpdateHierarchy(&scene);
+        EXPECT_EQ(tool.GetShownCount(), 0u); // never by the update
+        parent->Render(nullptr, &scene, parent->GetPerObject(), &stack);
+        SetSkeletonDiagnostics(false);
+        EXPECT_EQ(tool.GetShownCount(), row.m_bShown ? 1u : 0u);
+        EXPECT_EQ(tool.GetLastShown(), row.m_bShown ? renderer : nullptr);
+    }
+    tool.ResetShown();
+    EXPECT_FALSE(IsSkeletonDiagnosticsOn());
 }
 
 TEST(ObjectDump, RootHasNoParentLine)

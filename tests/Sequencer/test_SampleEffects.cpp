@@ -164,7 +164,7 @@ TEST(SampleProduction, PictureAndEffectBlocksFindWhatTheyDraw)
             }
         }
     }
-    // The pictures track's four and the procedural section's pinwheel.
-    EXPECT_EQ(uiImages, 5u);
+    // The pictures track's four, the procedural section's pinwheel and the closing's backdrop.
+    EXPECT_EQ(uiImages, 6u);
     EXPECT_EQ(uiEffects, 9u);
 }

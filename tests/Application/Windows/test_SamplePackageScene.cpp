@@ -13,58 +13,26 @@
 #include "Sequencer/kv_SequenceTrack.h"
 #include "Sequencer/kv_SequenceTrackState.h"
 #include "Sequencer/kv_Opus.h"
+#include "support/kv_BuiltPackage.h"
+#include "support/kv_FolderApplication.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 using namespace Korvane;
+using namespace KorvaneTest;
 
 namespace {
 
-// The application over the built package, on the real device, with no
-// platform beyond a hidden main window.
-class CPackageApplication : public CApplication
-{
-public:
-    explicit CPackageApplication(const std::string& root) : CApplication("Quellory"), m_Root(root) {}
-    ~CPackageApplication() override { Shutdown(); }
-
-    std::string GetWorkingFolder() override { return m_Root; }
-    std::string GetApplicationName() override { return "Quellory"; }
-    bool CreateMainWindow() override { return true; }
-
-protected:
-    void CreatePlatformServices() override {}
-    void DestroyPlatformServices() override {}
-
-private:
-    std::string m_Root;
-};
-
-std::string FromHostPath(const std::string& hostPath)
-{
-    std::string path = "Z:" + hostPath;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 TEST(SamplePackage, SceneHoldsItsObjectsAndTheContextFindsCameraAndLight)
 {
-    const char* buildDir = std::getenv("KV_BUILD_DIR");
-    if (!buildDir)
-        GTEST_SKIP() << "KV_BUILD_DIR is not set";
-    const std::string binFolder = FromHostPath(buildDir) + "\\bin\\";
-    if (!std::filesystem::exists(binFolder + "Quellory.dat"))
+    if (!IsSamplePackageBuilt())
         GTEST_SKIP() << "the sample package is not built";
 
     Dx11Test::CHiddenMainWindow window(L"KvSamplePackageScene", L"Sample", 640, 360);
-    CPackageApplication application(binFolder);
+    CFolderApplication application(SamplePackageFolder());
     ASSERT_TRUE(application.Initialize(CONTENT_KIND_PAK, false)) << GetLastMessage();
     CScene* scene = GetCurrentScene();
     ASSERT_NE(scene, nullptr);
@@ -76,7 +44,7 @@ TEST(SamplePackage, SceneHoldsItsObjectsAndTheContextFindsCameraAndLight)
                                                "MAIN_LIGHT", "Beacon", "Observer", "Crate", "Ring",
                                                "DollyFar", "DollyNear", "DollyLeft", "Sponge",
                                                "RippledSponge", "SpongeView", "SpongeLamp", "BurstingSponge", "Worm",
-                                               "Sparks", "ParticleEye"};
+                                               "Sparks", "ParticleEye", "Finale", "ClosingCamera"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(application.GetOpusContext().GetCamera(), scene->FindByName("PERSPECTIVE_CAMERA"));
     EXPECT_EQ(application.GetOpusContext().GetMainLight(), scene->FindByName("MAIN_LIGHT"));

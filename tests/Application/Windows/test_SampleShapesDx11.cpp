@@ -12,45 +12,17 @@
 #include "Sequencer/kv_Opus.h"
 #include "Sequencer/kv_SequenceContentScene.h"
 #include "Sequencer/kv_SequenceTrackState.h"
+#include "support/kv_BuiltPackage.h"
+#include "support/kv_FolderApplication.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 using namespace Korvane;
+using namespace KorvaneTest;
 
 namespace {
-
-// The application over the built package, on the real device, with no
-// platform beyond a hidden main window.
-class CShapesApplication : public CApplication
-{
-public:
-    explicit CShapesApplication(const std::string& root) : CApplication("Quellory"), m_Root(root) {}
-    ~CShapesApplication() override { Shutdown(); }
-
-    std::string GetWorkingFolder() override { return m_Root; }
-    std::string GetApplicationName() override { return "Quellory"; }
-    bool CreateMainWindow() override { return true; }
-
-protected:
-    void CreatePlatformServices() override {}
-    void DestroyPlatformServices() override {}
-
-private:
-    std::string m_Root;
-};
-
-std::string FromHostPath(const std::string& hostPath)
-{
-    std::string path = "Z:" + hostPath;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 uint32_t Brightest(uint32_t uiTexel)
 {
@@ -68,15 +40,11 @@ uint32_t Brightest(uint32_t uiTexel)
 // and the torus's hole the cleared black; the depth buffer holds the shapes.
 TEST(SampleShapes, DrawLitAndUnlitIntoTheFramesTargetWithDepth)
 {
-    const char* buildDir = std::getenv("KV_BUILD_DIR");
-    if (!buildDir)
-        GTEST_SKIP() << "KV_BUILD_DIR is not set";
-    const std::string binFolder = FromHostPath(buildDir) + "\\bin\\";
-    if (!std::filesystem::exists(binFolder + "Quellory.dat"))
+    if (!IsSamplePackageBuilt())
         GTEST_SKIP() << "the sample package is not built";
 
     Dx11Test::CHiddenMainWindow window(L"KvSampleShapes", L"Shapes", 640, 360);
-    CShapesApplication application(binFolder);
+    CFolderApplication application(SamplePackageFolder());
     ASSERT_TRUE(application.Initialize(CONTENT_KIND_PAK, false)) << GetLastMessage();
     CScene* pScene = GetCurrentScene();
     ASSERT_NE(pScene, nullptr);

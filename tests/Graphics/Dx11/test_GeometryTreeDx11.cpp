@@ -14,10 +14,10 @@
 #include "Graphics/kv_VertexBuffer.h"
 #include "Scene/kv_EngineNode.h"
 #include "kv_Dx11TestSupport.h"
+#include "support/kv_BuiltPackage.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,14 +51,6 @@ namespace
         EXPECT_EQ(GPUBytes(geometry.GetIndexBufferGPU()), CPUBytes(*geometry.GetIndexBufferCPU()));
     }
 
-    std::string BuildDir()
-    {
-        const char* sz = std::getenv("KV_BUILD_DIR");
-        std::string strPath = sz != nullptr ? sz : "";
-        if (!strPath.empty() && strPath[0] == '/')
-            strPath = "Z:" + strPath;
-        return strPath;
-    }
 }
 
 // Both vertex formats a script can give a sponge: 20-byte records with texture
@@ -83,11 +75,8 @@ TEST(GeometryTreeDx11, SpongesOfEitherFormatReadBackFromTheDevice)
 // onto the real device.
 TEST(GeometryTreeDx11, TheSamplePackagesSpongeIsOnTheDevice)
 {
-    const std::string strBuild = BuildDir();
-    if (strBuild.empty())
-        GTEST_SKIP() << "KV_BUILD_DIR is not set";
     CPakReader pak;
-    if (!pak.OpenPackage(strBuild + "\\bin\\Quellory.dat"))
+    if (!pak.OpenPackage(KorvaneTest::SamplePackagePath()))
         GTEST_SKIP() << "the sample package is not built";
 
     CScopedAssetReader restoreTrees("GEOMETRY_TREE", nullptr);

@@ -19,6 +19,7 @@
 #include "Graphics/kv_TechniqueStateRuntime.h"
 #include "Scene/kv_EngineNode.h"
 #include "kv_Dx11TestSupport.h"
+#include "support/kv_BuiltPackage.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,7 @@ namespace
     // The package the windows build made of the end-to-end production present_fill: the sample's Present
     // effect and a Fill effect whose "Present" and "PresentLetterbox" technique states fill the canvas
     // from a constant buffer (first pass), then present it (second pass).
-    std::string BuiltPackagePath()
-    {
-        std::string strPath = std::string("Z:") + KV_BINARY_DIR + "/e2e/present_fill.dat";
-        for (char& c : strPath)
-            if (c == '/')
-                c = '\\';
-        return strPath;
-    }
+    std::string BuiltPackagePath() { return KorvaneTest::BuiltPath("e2e/present_fill.dat"); }
 
     constexpr const char* EFFECTS_SCRIPT = "Nodes\\PresentFill\\Assets\\Effects\\Effects.script";
 

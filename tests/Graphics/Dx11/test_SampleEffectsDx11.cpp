@@ -22,6 +22,7 @@
 #include "Graphics/kv_View.h"
 #include "Scene/kv_EngineNode.h"
 #include "kv_Dx11TestSupport.h"
+#include "support/kv_BuiltPackage.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +34,6 @@ using namespace Korvane;
 
 namespace
 {
-    // The package the windows build made of the sample production; under Wine
-    // the build machine's root is Z:.
-    std::string BuiltPackagePath()
-    {
-        std::string strPath = std::string("Z:") + KV_BINARY_DIR + "/bin/Quellory.dat";
-        for (char& c : strPath)
-            if (c == '/')
-                c = '\\';
-        return strPath;
-    }
-
     template <class T>
     std::unique_ptr<T> Own(T* pObject)
     {
@@ -61,7 +51,7 @@ namespace
         {
             m_pDevice = std::make_unique<CGraphicsDeviceDx11>();
             ASSERT_TRUE(m_pDevice->CreateD3DDevice());
-            ASSERT_TRUE(m_Pak.OpenPackage(BuiltPackagePath())) << BuiltPackagePath();
+            ASSERT_TRUE(m_Pak.OpenPackage(KorvaneTest::SamplePackagePath())) << KorvaneTest::SamplePackagePath();
             m_Registry.SetDefaultSamplerState(m_pDevice->CreateSamplerStatePreset(0));
             m_Registry.AddBlendState(m_pDevice->CreateBlendStatePreset(2, "Opaque"));
             m_Registry.AddDepthStencilState(m_pDevice->CreateDepthStencilStatePreset(1));

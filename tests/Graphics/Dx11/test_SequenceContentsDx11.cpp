@@ -28,6 +28,7 @@
 #include "Sequencer/kv_EffectTestSupport.h"
 #include "kv_Dx11TestSupport.h"
 
+#include "support/kv_BuiltPackage.h"
 #include "support/kv_FolderApplication.h"
 #include <gtest/gtest.h>
 
@@ -43,15 +44,6 @@ namespace
 {
     using CPackageApplication = KorvaneTest::CFolderApplication;
 
-    // Where the windows build put Quellory.dat (under Wine the root is Z:).
-    std::string BuiltPackageFolder()
-    {
-        std::string strPath = std::string("Z:") + KV_BINARY_DIR + "/bin";
-        for (char& c : strPath)
-            if (c == '/')
-                c = '\\';
-        return strPath;
-    }
 
     struct SRgb
     {
@@ -88,8 +80,8 @@ namespace
     protected:
         void SetUp() override
         {
-            m_pApplication = std::make_unique<CPackageApplication>(BuiltPackageFolder());
-            ASSERT_TRUE(m_pApplication->Initialize(CONTENT_KIND_PAK, false)) << BuiltPackageFolder();
+            m_pApplication = std::make_unique<CPackageApplication>(KorvaneTest::SamplePackageFolder());
+            ASSERT_TRUE(m_pApplication->Initialize(CONTENT_KIND_PAK, false)) << KorvaneTest::SamplePackageFolder();
             m_pDevice = dynamic_cast<CGraphicsDeviceDx11*>(GetGraphicsDevice());
             ASSERT_NE(m_pDevice, nullptr);
             ASSERT_NE(GetCurrentScene(), nullptr);

@@ -16,11 +16,11 @@
 #include "Graphics/kv_Texture2DCPU.h"
 #include "Scene/kv_EngineNode.h"
 #include "kv_Dx11TestSupport.h"
+#include "support/kv_BuiltPackage.h"
 #include "support/kv_TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,14 +35,6 @@ namespace
         return pDx11 != nullptr ? pDx11->GetNative() : nullptr;
     }
 
-    std::string BuildDir()
-    {
-        const char* sz = std::getenv("KV_BUILD_DIR");
-        std::string strPath = sz != nullptr ? sz : "";
-        if (!strPath.empty() && strPath[0] == '/')
-            strPath = "Z:" + strPath;
-        return strPath;
-    }
 
     class TexturePaintDx11 : public ::testing::Test
     {
@@ -139,11 +131,8 @@ TEST_F(TexturePaintDx11, PaintersWriteThroughADeviceMappingAndItsPitch)
 // real device, and the tree reads and evaluates beside it.
 TEST_F(TexturePaintDx11, TheSamplePackagesPaintedTextureAndTreeLoad)
 {
-    const std::string strBuild = BuildDir();
-    if (strBuild.empty())
-        GTEST_SKIP() << "KV_BUILD_DIR is not set";
     CPakReader pak;
-    if (!pak.OpenPackage(strBuild + "\\bin\\Quellory.dat"))
+    if (!pak.OpenPackage(KorvaneTest::SamplePackagePath()))
         GTEST_SKIP() << "the sample package is not built";
 
     const std::string strKey = "Assets\\Textures\\Pinwheel.script";
