@@ -16,6 +16,7 @@
 #include "Graphics/kv_PerScene.h"
 #include "Graphics/kv_RenderOutput.h"
 #include "Graphics/kv_RenderResource.h"
+#include "Graphics/kv_TechniqueState.h"
 #include "Graphics/kv_TextureDesc.h"
 #include "Graphics/kv_View.h"
 #include "Scene/kv_Renderers.h"
