@@ -1,10 +1,14 @@
+#include "Assets/kv_AssetReaders.h"
 #include "Assets/kv_AssetsManager.h"
+#include "Assets/kv_AssetsManifest.h"
 #include "Assets/kv_Sprite.h"
 #include "Assets/kv_TextureAtlas.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "Content/kv_PakReader.h"
 #include "Core/kv_Message.h"
 #include "Graphics/kv_Texture2DCPU.h"
+#include "Scene/kv_EngineNode.h"
 #include "support/kv_AssetLoadingSupport.h"
 
 #include <gtest/gtest.h>
@@ -384,4 +388,48 @@ TEST_F(SpriteScripts, FontsAreUnnamedAndFiledOnce)
     } // the manager deletes its fonts
     EXPECT_EQ(ReadFont(nullptr), nullptr);
     EXPECT_EQ(LoadFont((m_Folder.Get() / "Missing.script").string(), "", nullptr), nullptr);
+}
+
+// The manifests file what the readers make: the atlas before the sprite that
+// finds it, the sprite before its state, fonts once each.
+TEST(SpriteManifests, FileAtlasesSpritesStatesAndFontsInOrder)
+{
+    // The slots are put back as they were for the tests that follow.
+    std::vector<std::unique_ptr<CScopedAssetReader>> slots;
+    for (const char* szSlot : {"TEXTURE_ATLAS", "SPRITE", "SPRITE_STATE", "FONT"})
+        slots.push_back(std::make_unique<CScopedAssetReader>(szSlot, GetAssetReader(szSlot)));
+    RegisterSpriteReaders();
+    CTempFolder folder;
+    const std::string state = "SPRITE_STATE capguy_01\n{\n\tSPRITE = Capguy\n}\n";
+    const auto path = folder.Write("Fixture.dat", AssetLoadingTest::MakePackage({
+                                                      {"Assets\\TextureAtlases\\Hero.script", ATLAS},
+                                                      {"Assets\\Sprites\\Capguy.script", SPRITE},
+                                                      {"Assets\\Sprites\\SpriteStates\\capguy_01.script", state},
+                                                      {"Assets\\Fonts\\Caption.script", "FONT Caption\n{\n\tTEXTURE_ATLAS = Hero\n}\n"},
+                                                  }));
+    CPakReader pak;
+    ASSERT_TRUE(pak.OpenPackage(path.string()));
+    CScript script;
+    script.LoadFile(folder
+                        .Write("Manifest.script", "ASSETS List\n{\n\tTEXTURE_ATLAS = Hero\n\tSPRITE = Capguy\n\tSPRITE_STATE = capguy_01\n"
+                                                  "\tFONT = Caption\n\tSPRITE = Missing\n}\n")
+                        .string());
+    CEngineNode node(CEngineNode::NODE_KIND_OPUS);
+    node.SetName("Intro");
+    ReadAssetsManifest(script, script.GetEntity("ASSETS", 0), nullptr, &node, &pak);
+
+    auto* pAtlas = dynamic_cast<CTextureAtlas*>(node.FindTextureAtlas("Hero"));
+    ASSERT_NE(pAtlas, nullptr);
+    EXPECT_EQ(pAtlas->GetPageCount(), 2u);
+    auto* pSprite = dynamic_cast<CSprite*>(node.FindSprite("Capguy"));
+    ASSERT_NE(pSprite, nullptr);
+    EXPECT_EQ(pSprite->GetAtlas(), pAtlas);
+    EXPECT_EQ(node.GetSprites().GetCount(), 1u); // the missing script made nothing
+    auto* pState = dynamic_cast<CSpriteState*>(node.FindSpriteState("CAPGUY_01"));
+    ASSERT_NE(pState, nullptr);
+    EXPECT_EQ(pState->GetSprite(), pSprite);
+    EXPECT_TRUE(pState->IsPlaying());
+    ASSERT_EQ(node.GetFonts().GetCount(), 1u);
+    EXPECT_EQ(node.GetFonts().Get(0)->GetName(), "_NONAME_");
+    node.Release();
 }
