@@ -148,8 +148,9 @@ namespace Korvane
         // Selects the state's frame, moves the quad offset on and writes the
         // frame into the quad (its CPU copy, then all of its GPU vertices).
         // Frames are measured on the page at the renderer's page index. False,
-        // with nothing drawn, without a frame, an atlas page with a size, or
-        // a quad whose vertices can be written.
+        // and nothing to draw, when the state has no frame to show, that page
+        // is missing or has no size, or the quad's GPU vertices cannot be
+        // written.
         bool UpdateFrameQuad(CSpriteState& state, CGeometry& quad);
 
     protected:
