@@ -74,7 +74,7 @@ TEST(SamplePackage, SceneHoldsItsObjectsAndTheContextFindsCameraAndLight)
         names.push_back(object->GetName());
     const std::vector<std::string> expected = {"ORTHOGONAL_CAMERA", "PERSPECTIVE_CAMERA", "PERSPECTIVE_CAMERA2",
                                                "MAIN_LIGHT", "Beacon", "Observer", "Crate", "Ring",
-                                               "DollyFar", "DollyNear", "DollyLeft"};
+                                               "DollyFar", "DollyNear", "DollyLeft", "Walker", "CaptionSprites", "CaptionText"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(application.GetOpusContext().GetCamera(), scene->FindByName("PERSPECTIVE_CAMERA"));
     EXPECT_EQ(application.GetOpusContext().GetMainLight(), scene->FindByName("MAIN_LIGHT"));

@@ -1,5 +1,6 @@
 #include "Application/kv_Application.h"
 #include "Application/kv_Engine.h"
+#include "Animation/kv_Animation.h"
 #include "Content/kv_Content.h"
 #include "Core/kv_Message.h"
 #include "Graphics/Dx11/kv_Dx11TestSupport.h"
@@ -86,7 +87,11 @@ TEST(SampleShapes, DrawLitAndUnlitIntoTheFramesTargetWithDepth)
     CSequenceContentScene content;
     content.SetActiveCamera(pScene->FindByName("DollyFar"));
     ASSERT_TRUE(content.AddActiveLight(pScene->FindByName("MAIN_LIGHT")));
-    content.CollectRenderedObjects(*pScene);
+    // The objects of the section's animation, as its blocks draw them (the
+    // scene holds other sections' objects too).
+    const CAnimation* pSpin = dynamic_cast<const CAnimation*>(pScene->FindAnimation("Spin"));
+    ASSERT_NE(pSpin, nullptr);
+    content.SetObjects(&pSpin->GetObjects());
     ASSERT_NE(content.GetObjects(), nullptr);
     ASSERT_EQ(content.GetObjects()->GetCount(), 2u) << "the cube and the torus";
 
