@@ -3,11 +3,11 @@
 # Shader sources are not content: each staged <folder>/<file>.hlsl is replaced by what the build compiled from it
 # (SHADERS/<folder>/<file>.cso, and <file>.il for a vertex shader, the file name lower-cased); .hlsli headers go.
 # SHADERS may list several folders separated by '|' (a test production staged with the sample's Present effect
-# finds each blob in the first folder that has it). GENERATORS ('|'-separated, "musicgen" when not given) names
+# finds each blob in the first folder that has it). GENERATORS (|-separated, "musicgen|spritegen" when not given) names
 # the content generators to run; "none" runs none.
 string(REPLACE "|" ";" shader_dirs "${SHADERS}")
 if(NOT DEFINED GENERATORS)
-  set(GENERATORS musicgen)
+  set(GENERATORS "musicgen|spritegen")
 endif()
 string(REPLACE "|" ";" generators "${GENERATORS}")
 list(REMOVE_ITEM generators none)

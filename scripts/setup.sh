@@ -8,6 +8,7 @@ PACKAGES=(
   wine wine64 xvfb xdotool x11-utils imagemagick
   libgtest-dev googletest
   libzstd-dev nlohmann-json3-dev libstb-dev dpkg-dev
+  fonts-dejavu-core
   libasound2-plugins alsa-utils
   pulseaudio pulseaudio-utils
 )

@@ -4,6 +4,7 @@
 #include "Assets/kv_AssetsManager.h"
 #include "Assets/kv_EffectReader.h"
 #include "Assets/kv_ScriptDocument.h"
+#include "Assets/kv_Sprite.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
 #include "Core/kv_Message.h"
@@ -94,10 +95,18 @@ namespace Korvane
             }
             if (evaluator == SPRITE_EVALUATOR)
             {
-                // Sprite states are not part of the engine yet: such a state binds nothing.
-                (void)pManager;
-                SetLastMessage("%s: sprite states are not supported, the resource binds nothing", owner.c_str());
-                return nullptr;
+                // The sprite renderer puts its own state in before each draw;
+                // a named state serves other users of the technique state.
+                auto* pResolver = new CShaderResourceSpriteResolver();
+                if (entity.HasProperty("SPRITE_STATE"))
+                {
+                    const std::string name = UpperCased(GetValue(entity, "SPRITE_STATE"));
+                    auto* pState = pManager != nullptr ? dynamic_cast<CSpriteState*>(pManager->FindSpriteState(name)) : nullptr;
+                    if (pState == nullptr)
+                        SetLastMessage("%s: no sprite state \"%s\"", owner.c_str(), name.c_str());
+                    pResolver->SetSpriteState(pState);
+                }
+                return pResolver;
             }
             SetLastMessage("%s: unknown EVALUATOR \"%s\", the resource binds nothing", owner.c_str(), evaluator.c_str());
             return nullptr;

@@ -6,6 +6,7 @@
 #include "Assets/kv_GeometryTree.h"
 #include "Assets/kv_Material.h"
 #include "Assets/kv_Mesh.h"
+#include "Assets/kv_Sprite.h"
 #include "Assets/kv_TextureReader.h"
 #include "Assets/kv_TextureTree.h"
 #include "Audio/kv_SoundReader.h"
@@ -74,6 +75,7 @@ namespace Korvane
     {
         RegisterSoundReader();
         RegisterTextureReaders();
+        RegisterSpriteReaders();
         RegisterTextureTreeReader();
         RegisterSequenceReader();
         RegisterSequenceTreeReader();

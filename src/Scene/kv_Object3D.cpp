@@ -187,7 +187,7 @@ namespace Korvane
             for (CRigidMeshRenderer* pRenderer : m_RigidMeshRenderers)
                 pRenderer->Render(*pOutput, *pPerScene, *pPerObject);
             for (CSpriteRenderer* pRenderer : m_SpriteRenderers)
-                pRenderer->Render(*pOutput, *pPerScene);
+                pRenderer->Render(*pOutput, *pPerScene, *pPerObject);
             for (CInstancedMeshRenderer* pRenderer : m_InstancedMeshRenderers)
                 pRenderer->Render(*pOutput, *pPerScene, *pPerObject);
             for (CInstancedBillboardRenderer* pRenderer : m_InstancedBillboardRenderers)

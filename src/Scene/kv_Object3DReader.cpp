@@ -9,6 +9,7 @@
 #include "Assets/kv_Texture.h"
 #include "Assets/kv_Object3DData.h"
 #include "Assets/kv_ScriptDocument.h"
+#include "Assets/kv_Sprite.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
 #include "Core/kv_Number.h"
@@ -85,7 +86,7 @@ namespace Korvane
         {
             CSpriteRenderer* pRenderer = new CSpriteRenderer();
             if (pAssets != nullptr)
-                pRenderer->SetSpriteState(pAssets->FindSpriteState(component.GetPropertyValueAsString("SPRITE_STATE")));
+                pRenderer->SetSpriteState(dynamic_cast<CSpriteState*>(pAssets->FindSpriteState(component.GetPropertyValueAsString("SPRITE_STATE"))));
             object.AddSpriteRenderer(pRenderer);
         }
 

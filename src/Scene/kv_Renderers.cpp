@@ -1,12 +1,21 @@
 #include "Scene/kv_Renderers.h"
 
+#include "Application/kv_Engine.h"
 #include "Assets/kv_Geometry.h"
 #include "Assets/kv_Mesh.h"
+#include "Assets/kv_Sprite.h"
+#include "Graphics/kv_BufferDesc.h"
+#include "Graphics/kv_GraphicsDevice.h"
 #include "Graphics/kv_SurfaceRuntime.h"
+#include "Graphics/kv_TechniqueState.h"
+#include "Graphics/kv_TechniqueStateRuntime.h"
+#include "Graphics/kv_VertexBuffer.h"
 #include "Physics/kv_ParticleState.h"
+#include "Scene/kv_Object3D.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Korvane
 {
@@ -154,9 +163,110 @@ namespace Korvane
         return g_fSpriteQuadOffset;
     }
 
-    void CSpriteRenderer::Render(CRenderOutput& /*output*/, const CPerScene& /*perScene*/)
+    STextureAtlasFrame* SelectSpriteFrame(CSpriteState& state)
     {
-        // The frame quad needs the sprite state's event and atlas, which come
-        // with the sprite classes.
+        const SSpriteEvent* pEvent = state.GetCurrentEvent();
+        if (pEvent == nullptr)
+            return nullptr;
+        uint32_t uiFrame = state.GetFrameIndex();
+        if (!SelectAtlasFrame(state.IsPlaying(), state.GetTime(), static_cast<float>(pEvent->m_iFps), pEvent->GetFrameCount(), uiFrame))
+            return nullptr;
+        STextureAtlasFrame* pFrame = pEvent->GetFrame(uiFrame);
+        if (pFrame != nullptr && state.IsPlaying())
+        {
+            state.SetFrameIndex(uiFrame);
+            state.SetPageIndex(pFrame->m_uiPageIndex);
+        }
+        return pFrame;
+    }
+
+    bool WriteSpriteFrameQuad(CVertexBufferCPU& vertices, const STextureAtlasFrame& frame, uint32_t uiPageWidth, uint32_t uiPageHeight,
+                              float fOffset)
+    {
+        if (vertices.GetVertexCount() < 4 || uiPageWidth == 0 || uiPageHeight == 0)
+            return false;
+        const float fW = static_cast<float>(uiPageWidth);
+        const float fH = static_cast<float>(uiPageHeight);
+        const float x = static_cast<float>(frame.m_uiX);
+        const float y = static_cast<float>(frame.m_uiY);
+        const float w = static_cast<float>(frame.m_uiW);
+        const float h = static_cast<float>(frame.m_uiH);
+        vertices.SetPositionXYZ(0, fOffset - 0.5f, -0.2f, 0.0f);
+        vertices.SetPositionXYZ(1, fOffset + 0.5f, -0.2f, 0.0f);
+        vertices.SetPositionXYZ(2, fOffset - 0.5f, 0.2f, 0.0f);
+        vertices.SetPositionXYZ(3, fOffset + 0.5f, 0.2f, 0.0f);
+        if (!frame.m_bRotated)
+        {
+            vertices.SetUVComponents(0, x / fW, (y + h - 1.0f) / fH);
+            vertices.SetUVComponents(1, (x + w - 1.0f) / fW, (y + h - 1.0f) / fH);
+            vertices.SetUVComponents(2, x / fW, y / fH);
+            vertices.SetUVComponents(3, (x + w - 1.0f) / fW, y / fH);
+        }
+        else
+        {
+            // The frame lies H across and W down: each row's coordinates go to
+            // the next corner round, so vertex 0 shows the frame's first corner.
+            vertices.SetUVComponents(1, x / fW, (y + w - 1.0f) / fH);
+            vertices.SetUVComponents(3, (x + h - 1.0f) / fW, (y + w - 1.0f) / fH);
+            vertices.SetUVComponents(0, x / fW, y / fH);
+            vertices.SetUVComponents(2, (x + h - 1.0f) / fW, y / fH);
+        }
+        return true;
+    }
+
+    bool CAtlasFrameRenderer::UpdateFrameQuad(CSpriteState& state, CGeometry& quad)
+    {
+        const STextureAtlasFrame* pFrame = SelectSpriteFrame(state);
+        const CTextureAtlas* pAtlas = state.GetSprite() != nullptr ? state.GetSprite()->GetAtlas() : nullptr;
+        const CTextureAtlasPage* pPage = pAtlas != nullptr ? pAtlas->GetPage(m_uiPageIndex) : nullptr;
+        CVertexBufferCPU* pCopy = quad.GetVertexBufferCPU();
+        CVertexBufferGPU* pVertices = quad.GetVertexBufferGPU();
+        if (pFrame == nullptr || pPage == nullptr || pPage->GetTextureWidth() == 0 || pPage->GetTextureHeight() == 0 || pCopy == nullptr ||
+            pCopy->GetVertexCount() < 4 || pVertices == nullptr || pVertices->GetDesc().m_uiByteWidth < pCopy->GetSize())
+            return false;
+        // Every sprite of a frame rewrites the same quad: a discarding map gives
+        // each draw its own vertices.
+        SMappedSubresource mapped;
+        if (!pVertices->Map(MAP_WRITE_DISCARD, mapped, 0) || mapped.m_pData == nullptr)
+            return false;
+        WriteSpriteFrameQuad(*pCopy, *pFrame, pPage->GetTextureWidth(), pPage->GetTextureHeight(), AdvanceSpriteQuadOffset());
+        std::memcpy(mapped.m_pData, pCopy->GetData(), pCopy->GetSize());
+        pVertices->Unmap(0);
+        return true;
+    }
+
+    void CSpriteRenderer::Render(CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject)
+    {
+        if (m_pSpriteState == nullptr || !EngineExists())
+            return;
+        SBuiltInResources& builtIns = GetBuiltInResources();
+        CTechniqueState* pTechnique = builtIns.GetSpriteTechnique();
+        CGeometry* pQuad = builtIns.GetSpriteQuad();
+        if (pTechnique == nullptr || pQuad == nullptr)
+            return;
+        CTechniqueStatePassState* pPass = pTechnique->GetPass(0);
+        SShaderResourceStateBuffer* pResources = pPass != nullptr ? pPass->GetShaderResources(STAGE_PIXEL) : nullptr;
+        SShaderResourceState* pResource = pResources != nullptr ? pResources->GetState(0) : nullptr;
+        auto* pResolver = pResource != nullptr ? dynamic_cast<CShaderResourceSpriteResolver*>(pResource->GetResolver()) : nullptr;
+        if (pResolver == nullptr || !UpdateFrameQuad(*m_pSpriteState, *pQuad))
+            return;
+        pResolver->SetSpriteState(m_pSpriteState);
+        SSemanticSources sources;
+        MakeSemanticSources(perScene, perObject, sources);
+        UpdateTechniqueStateSemantics(*pTechnique, sources);
+        DrawTechniqueState(*pTechnique, *pQuad, output);
+    }
+
+    void SetPlayingSpriteStatesTime(CObject3D& object, double dTime)
+    {
+        for (CSpriteRenderer* pRenderer : object.GetSpriteRenderers())
+        {
+            CSpriteState* pState = pRenderer != nullptr ? pRenderer->GetSpriteState() : nullptr;
+            if (pState != nullptr && pState->IsPlaying())
+                pState->SetTime(dTime);
+        }
+        for (CTreeNode* pChild : object.GetChildren())
+            if (CObject3D* pObject = dynamic_cast<CObject3D*>(pChild))
+                SetPlayingSpriteStatesTime(*pObject, dTime);
     }
 }

@@ -13,6 +13,11 @@ namespace Korvane
     class CRenderOutput;
     class CTexture;
     class CNamed;
+    class CGeometry;
+    class CObject3D;
+    class CSpriteState;
+    class CVertexBufferCPU;
+    struct STextureAtlasFrame;
 
     // Holds the mesh a mesh renderer draws (not owned).
     class CMeshed
@@ -124,9 +129,21 @@ namespace Korvane
     float AdvanceSpriteQuadOffset();
     float GetSpriteQuadOffset();
 
-    // One frame of a texture atlas on a quad. The sprite state and the atlas
-    // come with the sprite classes; until then the renderer keeps the sprite
-    // state it was given and draws nothing.
+    // The frame a sprite state shows now: while it plays, the frame its time
+    // selects in the current event, whose index and page it keeps; otherwise
+    // the frame at its stored index. Null when there is none (no event, no
+    // frames, a stored index past the last frame).
+    STextureAtlasFrame* SelectSpriteFrame(CSpriteState& state);
+
+    // Writes the frame onto the four corners of a sprite quad (0 left bottom,
+    // 1 right bottom, 2 left top, 3 right top) centred at x = offset, 1.0 wide
+    // and 0.4 high; texture coordinates are texel corners over the page size.
+    // A rotated frame is shown turned by a quarter turn. False (nothing
+    // written) for fewer than four vertices or an empty page size.
+    bool WriteSpriteFrameQuad(CVertexBufferCPU& vertices, const STextureAtlasFrame& frame, uint32_t uiPageWidth, uint32_t uiPageHeight,
+                              float fOffset);
+
+    // One frame of a texture atlas on a quad.
     class CAtlasFrameRenderer : public CComponent
     {
     public:
@@ -134,6 +151,14 @@ namespace Korvane
         ~CAtlasFrameRenderer() override = default;
 
         uint32_t GetPageIndex() const { return m_uiPageIndex; }
+
+        // Selects the state's frame, moves the quad offset on and writes the
+        // frame into the quad (its CPU copy, then all of its GPU vertices).
+        // Frames are measured on the page at the renderer's page index. False,
+        // and nothing to draw, when the state has no frame to show, that page
+        // is missing or has no size, or the quad's GPU vertices cannot be
+        // written.
+        bool UpdateFrameQuad(CSpriteState& state, CGeometry& quad);
 
     protected:
         uint32_t m_uiPageIndex = 0;
@@ -145,12 +170,20 @@ namespace Korvane
         CSpriteRenderer() : CAtlasFrameRenderer(COMPONENT_TYPE_SPRITE_RENDERER) {}
         ~CSpriteRenderer() override = default;
 
-        void SetSpriteState(CNamed* pSpriteState) { m_pSpriteState = pSpriteState; }
-        CNamed* GetSpriteState() const { return m_pSpriteState; }
+        void SetSpriteState(CSpriteState* pSpriteState) { m_pSpriteState = pSpriteState; }
+        CSpriteState* GetSpriteState() const { return m_pSpriteState; }
 
-        void Render(CRenderOutput& output, const CPerScene& perScene);
+        // The state's frame on the engine's "SpriteQuad" with the production's
+        // "Sprite" technique state, at the object's place. Nothing without a
+        // sprite state, that technique state (with a sprite resolver first in
+        // its pixel stage), the quad or a frame to show.
+        void Render(CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject);
 
     private:
-        CNamed* m_pSpriteState = nullptr; // not owned
+        CSpriteState* m_pSpriteState = nullptr; // not owned
     };
+
+    // Sets the time of every playing sprite state drawn by the object and its
+    // children, so that their frames follow the block that shows them.
+    void SetPlayingSpriteStatesTime(CObject3D& object, double dTime);
 }

@@ -15,6 +15,7 @@
 #include "Scene/kv_EngineNode.h"
 #include "Scene/kv_LightComponent.h"
 #include "Scene/kv_Object3D.h"
+#include "Scene/kv_Renderers.h"
 #include "Sequencer/kv_SequenceContentTypes.h"
 
 namespace Korvane
@@ -132,6 +133,16 @@ namespace Korvane
         for (CObject3D* pObject : *m_pObjects)
             if (pObject != nullptr)
                 pObject->UpdateHierarchy(m_pPerScene);
+    }
+
+    void CSequenceContentScene::Update(double dLocalTime, double dDelta, float fProgress)
+    {
+        CSequenceContent::Update(dLocalTime, dDelta, fProgress);
+        if (m_pObjects == nullptr)
+            return;
+        for (CObject3D* pObject : *m_pObjects)
+            if (pObject != nullptr)
+                SetPlayingSpriteStatesTime(*pObject, dLocalTime);
     }
 
     void CSequenceContentScene::Render(CRenderOutput* pOutput, SSequenceTrackState& /*trackState*/)

@@ -33,6 +33,8 @@ namespace Korvane
         // with a camera component and an object list: a content without them
         // updates and draws nothing.
         void Prepare(SSequenceBlockState& blockState) override;
+        // Also puts the playing sprite states of the objects at the block's time.
+        void Update(double dLocalTime, double dDelta, float fProgress) override;
         void Render(CRenderOutput* pOutput, SSequenceTrackState& trackState) override;
         bool IsVisible() const override { return true; }
         void UpdateParameters(float /*fProgress*/) override {}

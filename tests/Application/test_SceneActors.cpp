@@ -3,12 +3,14 @@
 #include "Application/kv_EngineContext.h"
 #include "Assets/kv_CameraAsset.h"
 #include "Assets/kv_LightAsset.h"
+#include "Assets/kv_Sprite.h"
 #include "Content/kv_Content.h"
 #include "Content/kv_ContentPacker.h"
 #include "Core/kv_Message.h"
 #include "Scene/kv_CameraComponent.h"
 #include "Scene/kv_LightComponent.h"
 #include "Scene/kv_Object3D.h"
+#include "Scene/kv_Renderers.h"
 #include "Scene/kv_Scene.h"
 #include "Scene/kv_Transform.h"
 #include "Sequencer/kv_Opus.h"
@@ -77,8 +79,17 @@ TEST_P(SampleScene, HoldsItsObjectsAndDefaultActorsAndTheContextFindsThem)
                                                "MAIN_LIGHT", "Beacon", "Observer", "Crate", "Ring",
                                                "DollyFar", "DollyNear", "DollyLeft", "Sponge",
                                                "RippledSponge", "SpongeView", "SpongeLamp", "BurstingSponge", "Worm",
-                                               "Sparks", "ParticleEye", "Finale", "ClosingCamera"};
+                                               "Sparks", "ParticleEye", "Finale", "ClosingCamera", "Walker",
+                                               "CaptionSprites", "CaptionText"};
     EXPECT_EQ(ActorNames(*scene), expected);
+    // The figure's sprite state is the scene's and walks from the start.
+    const CObject3D* walker = scene->FindByName("Walker");
+    ASSERT_NE(walker, nullptr);
+    ASSERT_EQ(walker->GetSpriteRenderers().GetCount(), 1u);
+    const CSpriteState* walking = walker->GetSpriteRenderers().Get(0)->GetSpriteState();
+    ASSERT_NE(walking, nullptr);
+    EXPECT_EQ(walking, scene->FindSpriteState("capguy_01"));
+    EXPECT_TRUE(walking->IsPlaying());
 
     const CEngineContext& context = application.GetOpusContext();
     ASSERT_NE(context.GetCamera(), nullptr);

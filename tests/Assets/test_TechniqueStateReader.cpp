@@ -1,4 +1,5 @@
 #include "Assets/kv_EffectReader.h"
+#include "Assets/kv_Sprite.h"
 #include "Assets/kv_TechniqueStateReader.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
@@ -142,13 +143,20 @@ TEST_F(TechniqueStateScripts, ResourcesGetTheirResolverByEvaluator)
         bool m_bShaderResource; // the state found the shader's resource
         bool m_bTextureResolver;
         const char* m_szMessage; // in the last message, or null for none
+        bool m_bSpriteResolver = false;
+        bool m_bFindsFlames = false; // the sprite resolver holds the node's state "Flames"
     };
+    CSpriteState* pFlames = new CSpriteState();
+    pFlames->SetName("Flames");
+    m_Node.AddSpriteState(pFlames);
     const SCase cases[] = {
         {"no evaluator, no texture", "SHADER_RESOURCE = canvas\n", true, true, nullptr},
         {"evaluator in any case", "SHADER_RESOURCE = Canvas\nEVALUATOR = texture\n", true, true, nullptr},
         // No scene is current while the opus loads: the name finds nothing.
         {"texture without a scene", "SHADER_RESOURCE = Canvas\nTEXTURE = Logo\n", true, true, "no texture \"Logo\" in the current scene"},
-        {"sprite states are not built", "SHADER_RESOURCE = Canvas\nEVALUATOR = Sprite\nSPRITE_STATE = Flames\n", true, false, "sprite states are not supported"},
+        {"sprite evaluator finds the node's state", "SHADER_RESOURCE = Canvas\nEVALUATOR = Sprite\nSPRITE_STATE = flames\n", true, false, nullptr, true, true},
+        {"sprite evaluator without a state", "SHADER_RESOURCE = Canvas\nEVALUATOR = SPRITE\n", true, false, nullptr, true, false},
+        {"sprite state the node lacks", "SHADER_RESOURCE = Canvas\nEVALUATOR = sprite\nSPRITE_STATE = Smoke\n", true, false, "no sprite state \"SMOKE\"", true, false},
         {"unknown evaluator", "SHADER_RESOURCE = Canvas\nEVALUATOR = Movie\n", true, false, "unknown EVALUATOR \"MOVIE\""},
         {"resource the shader lacks", "SHADER_RESOURCE = Depth\n", false, true, "the shader has no resource \"DEPTH\""},
     };
@@ -166,6 +174,12 @@ TEST_F(TechniqueStateScripts, ResourcesGetTheirResolverByEvaluator)
         EXPECT_EQ(pResource->GetShaderResource() != nullptr, row.m_bShaderResource);
         EXPECT_EQ(pResource->GetRegister(), row.m_bShaderResource ? 2 : -1);
         EXPECT_EQ(dynamic_cast<CShaderResourceTextureAssetResolver*>(pResource->GetResolver()) != nullptr, row.m_bTextureResolver);
+        const auto* pSpriteResolver = dynamic_cast<CShaderResourceSpriteResolver*>(pResource->GetResolver());
+        EXPECT_EQ(pSpriteResolver != nullptr, row.m_bSpriteResolver);
+        if (pSpriteResolver != nullptr)
+        {
+            EXPECT_EQ(pSpriteResolver->GetSpriteState(), row.m_bFindsFlames ? pFlames : nullptr);
+        }
         EXPECT_EQ(pResource->Resolve(), nullptr);
         if (row.m_szMessage != nullptr)
         {

@@ -44,7 +44,8 @@ TEST(SamplePackage, SceneHoldsItsObjectsAndTheContextFindsCameraAndLight)
                                                "MAIN_LIGHT", "Beacon", "Observer", "Crate", "Ring",
                                                "DollyFar", "DollyNear", "DollyLeft", "Sponge",
                                                "RippledSponge", "SpongeView", "SpongeLamp", "BurstingSponge", "Worm",
-                                               "Sparks", "ParticleEye", "Finale", "ClosingCamera"};
+                                               "Sparks", "ParticleEye", "Finale", "ClosingCamera", "Walker",
+                                               "CaptionSprites", "CaptionText"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(application.GetOpusContext().GetCamera(), scene->FindByName("PERSPECTIVE_CAMERA"));
     EXPECT_EQ(application.GetOpusContext().GetMainLight(), scene->FindByName("MAIN_LIGHT"));

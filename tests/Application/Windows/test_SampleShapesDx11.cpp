@@ -1,5 +1,6 @@
 #include "Application/kv_Application.h"
 #include "Application/kv_Engine.h"
+#include "Animation/kv_Animation.h"
 #include "Content/kv_Content.h"
 #include "Core/kv_Message.h"
 #include "Graphics/Dx11/kv_Dx11TestSupport.h"
@@ -54,17 +55,13 @@ TEST(SampleShapes, DrawLitAndUnlitIntoTheFramesTargetWithDepth)
     CSequenceContentScene content;
     content.SetActiveCamera(pScene->FindByName("DollyFar"));
     ASSERT_TRUE(content.AddActiveLight(pScene->FindByName("MAIN_LIGHT")));
-    // The cube and the torus, as the 3D section's Spin animation names them (the scene's other shapes
-    // belong to other sections).
-    CArrayPtr<CObject3D> shapes;
-    for (const char* szName : {"Crate", "Ring"})
-    {
-        CObject3D* pShape = pScene->FindByName(szName);
-        ASSERT_NE(pShape, nullptr) << szName;
-        ASSERT_FALSE(pShape->GetRigidMeshRenderers().IsEmpty()) << szName;
-        shapes.Add(pShape);
-    }
-    content.SetObjects(&shapes);
+    // The objects of the section's animation, as its blocks draw them (the
+    // scene holds other sections' objects too).
+    const CAnimation* pSpin = dynamic_cast<const CAnimation*>(pScene->FindAnimation("Spin"));
+    ASSERT_NE(pSpin, nullptr);
+    content.SetObjects(&pSpin->GetObjects());
+    ASSERT_NE(content.GetObjects(), nullptr);
+    ASSERT_EQ(content.GetObjects()->GetCount(), 2u) << "the cube and the torus";
 
     // Two frames: the semantic variables are refreshed in the update step from
     // the matrices of the frame before.
