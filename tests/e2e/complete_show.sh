@@ -95,6 +95,7 @@ shot() {
 #   grey X Y           the pixel is a grey that is not black
 #   bright X Y         the pixel's brightest channel is at least 200
 #   warm X Y W H SHARE at least SHARE of the region has red above blue by more than 80
+#   match X Y W H SHARE EXPR   at least SHARE of the region passes the fx expression EXPR (no spaces)
 #   lit X Y W H SHARE  at least SHARE of the region is brighter than black
 #   differ T2 X Y W H PIXELS   the region differs between this shot and the one at T2 in more than PIXELS pixels
 check() {
@@ -129,6 +130,12 @@ check() {
     share="$(convert "$file" -crop "${3}x${4}+$1+$2" +repage -fx 'r - b > 80 / 255' -format '%[fx:mean]' info:)"
     awk -v s="$share" -v m="$5" 'BEGIN { exit !(s >= m) }' ||
       kv_fail "$t s, ${*:6}: $share of region ${3}x${4}+$1+$2 is warm, expected at least $5"
+    ;;
+  match)
+    local share
+    share="$(convert "$file" -crop "${3}x${4}+$1+$2" +repage -resize 25% -fx "$6" -format '%[fx:mean]' info:)"
+    awk -v s="$share" -v m="$5" 'BEGIN { exit !(s >= m) }' ||
+      kv_fail "$t s, ${*:7}: $share of region ${3}x${4}+$1+$2 passes $6, expected at least $5"
     ;;
   lit)
     local share
@@ -176,6 +183,13 @@ done <<'CHECKS'
 26.0 lit 480 180 960 720 0.3 particles
 30.0 lit 0 0 1920 1080 0.15 particles under motion blur
 30.0 differ 27.0 480 180 960 720 20000 the particles move
+# Sprites: the walking figure (orange) above its caption (cyan); the figure
+# walks and the caption changes on the bar at 40 s.
+36.0 match 0 230 1920 310 0.004 r>0.3&&g<0.6*r&&b<0.3*r the walking figure
+36.0 match 0 650 1920 170 0.004 b>0.3&&r<0.4*b&&g>0.4*b the caption
+42.0 match 0 230 1920 310 0.004 r>0.3&&g<0.6*r&&b<0.3*r the walking figure
+42.0 differ 36.0 0 650 1920 170 5000 the caption changes
+42.0 differ 36.0 0 230 1920 310 5000 the figure walks
 # Procedural: the painted pinwheel over the canvas, then the lit, textured sponge
 # (its amber discs) turning, cut to the rippled one on the bar.
 45.1 bright 576 696 pinwheel white sector
@@ -186,8 +200,13 @@ done <<'CHECKS'
 49.5 lit 480 180 960 720 0.12 rippled sponge
 49.5 warm 480 180 960 720 0.01 the sponge's painted discs
 51.0 differ 47.0 480 180 960 720 20000 the sponge turns and ripples
-# Closing (52-60 s, letterboxed).
-55.0 black 960 40 closing bar
-55.0 black 960 1040 closing bar
+# Closing (52-60 s, letterboxed): the backdrop between the bars, and its cube
+# knocked by the triggers at 55 s and 57.5 s.
+53.5 black 960 40 closing bar
+53.5 black 960 1040 closing bar
+53.5 colour 480 270 147 12 5 closing backdrop
+58.5 black 960 40 closing bar
+58.5 black 960 1040 closing bar
+58.5 differ 53.5 500 250 900 600 5000 the closing's cube knocked by its triggers
 CHECKS
 echo "PASS"
