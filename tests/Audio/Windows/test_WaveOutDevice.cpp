@@ -18,6 +18,7 @@
 
 #include "../kv_AudioTestSupport.h"
 #include "support/kv_AssetLoadingSupport.h"
+#include "support/kv_BuiltPackage.h"
 
 #include <gtest/gtest.h>
 
@@ -229,12 +230,8 @@ TEST(WaveOutDeviceTest, SeekWhilePlayingMovesOnFromTheNewPlaceAtOnce)
 // The sample production's package carries the generated music under its SOUND script.
 TEST(SamplePackageMusicTest, MusicIsInThePackageAndPlays)
 {
-    const std::string strBuild = Env("KV_BUILD_DIR");
-    if (strBuild.empty())
-        GTEST_SKIP() << "KV_BUILD_DIR is not set";
-    const std::string strPackage = WindowsPath(strBuild) + "\\bin\\Quellory.dat";
     CPakReader pak;
-    if (!pak.OpenPackage(strPackage))
+    if (!pak.OpenPackage(KorvaneTest::SamplePackagePath()))
         GTEST_SKIP() << "the sample package is not built";
 
     InitAudioOnDevice(AUDIO_DEVICE_NONE);
