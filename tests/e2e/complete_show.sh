@@ -58,27 +58,32 @@ pixel() {
 # seconds after the window appears, and follows the music, which a busy machine
 # can slow. Two changes of picture anchor show time to window time: the Body's
 # backdrop appears at 4 s (its top-left quarter (147, 12, 5)) and the Interlude's
-# bars at 20 s (that pixel turns black). Each is seen up to a shot late, about
-# a quarter of a second on average.
+# bars at 20 s (that pixel turns black). Each check lies at least a second from
+# any change of what it looks at, more than half the spacing of shots on a busy
+# machine.
 is_colour() { # FILE X Y R G B
   local r g b
   read -r r g b <<<"$(pixel "$1" "$2" "$3")"
   awk -v r="$r" -v g="$g" -v b="$b" -v er="$4" -v eg="$5" -v eb="$6" -v t="$TOLERANCE" \
     'function d(a, c) { return a > c ? a - c : c - a } BEGIN { exit !(d(r, er) <= t && d(g, eg) <= t && d(b, eb) <= t) }'
 }
+# Each change lies between the last shot without it and the first with it: the
+# middle of the two is within half a shot's spacing of the change.
 t4=""
 t20=""
+previous=""
 while read -r i t; do
   if [ -z "$t4" ]; then
-    is_colour "$work/shot_$i.png" 480 270 147 12 5 && t4="$t"
+    is_colour "$work/shot_$i.png" 480 270 147 12 5 && t4=$(awk -v a="${previous:-$t}" -v b="$t" 'BEGIN { print (a + b) / 2 }')
   elif awk -v t="$t" -v a="$t4" 'BEGIN { exit !(t > a + 12) }' && is_colour "$work/shot_$i.png" 480 40 0 0 0; then
-    t20="$t"
+    t20=$(awk -v a="$previous" -v b="$t" 'BEGIN { print (a + b) / 2 }')
     break
   fi
+  previous="$t"
 done <"$work/times"
 [ -n "$t4" ] || kv_fail "no screenshot shows the Body's backdrop"
 [ -n "$t20" ] || kv_fail "no screenshot shows the Interlude's bars after the Body"
-read -r scale offset < <(awk -v a="$t4" -v b="$t20" 'BEGIN { s = (b - a) / 16; printf "%.4f %.2f", s, a - 0.25 - 4 * s }')
+read -r scale offset < <(awk -v a="$t4" -v b="$t20" 'BEGIN { s = (b - a) / 16; printf "%.4f %.2f", s, a - 4 * s }')
 echo "window time = $offset s + $scale x show time"
 
 # shot T: the screenshot taken nearest T seconds of show time.
@@ -168,16 +173,16 @@ done <<'CHECKS'
 2.9 black 960 1040 opening bar
 2.9 lit 0 135 1920 810 0.05 opening title
 # Body: the backdrop's quarters around its white disc.
-5.4 colour 480 270 147 12 5 backdrop top left
-5.4 colour 1440 810 202 147 12 backdrop bottom right
-5.4 colour 960 540 255 255 255 backdrop disc
+5.0 colour 480 270 147 12 5 backdrop top left
+5.0 colour 1440 810 202 147 12 backdrop bottom right
+5.0 colour 960 540 255 255 255 backdrop disc
 # The 3D shapes over the negative backdrop, then over the grey one.
-8.9 colour 480 270 108 243 250 negative top left
-11.4 grey 1440 810 grey backdrop
-12.5 differ 10.5 0 0 1920 1080 20000 the camera cuts between the shapes
+8.5 colour 480 270 108 243 250 negative top left
+11.5 grey 1440 810 grey backdrop
+13.0 differ 11.0 0 0 1920 1080 20000 the camera cuts between the shapes
 # Interlude (20-24 s, letterboxed).
-21.0 black 960 40 interlude bar
-21.0 black 960 1040 interlude bar
+22.0 black 960 40 interlude bar
+22.0 black 960 1040 interlude bar
 # Particles: the bursting sponge, the worm and the sparks fill the middle, and
 # move; from 28 s to 32 s under motion blur.
 26.0 lit 480 180 960 720 0.3 particles
@@ -192,13 +197,13 @@ done <<'CHECKS'
 42.0 differ 36.0 0 230 1920 310 5000 the figure walks
 # Procedural: the painted pinwheel over the canvas, then the lit, textured sponge
 # (its amber discs) turning, cut to the rippled one on the bar.
-45.1 bright 576 696 pinwheel white sector
-45.1 bright 576 456 pinwheel white sector
-45.1 black 636 680 pinwheel black sector
-45.1 black 696 576 pinwheel black sector
+45.0 bright 576 696 pinwheel white sector
+45.0 bright 576 456 pinwheel white sector
+45.0 black 636 680 pinwheel black sector
+45.0 black 696 576 pinwheel black sector
 47.0 lit 480 180 960 720 0.12 plain sponge
-49.5 lit 480 180 960 720 0.12 rippled sponge
-49.5 warm 480 180 960 720 0.01 the sponge's painted discs
+50.0 lit 480 180 960 720 0.12 rippled sponge
+50.0 warm 480 180 960 720 0.01 the sponge's painted discs
 51.0 differ 47.0 480 180 960 720 20000 the sponge turns and ripples
 # Closing (52-60 s, letterboxed): the backdrop between the bars, and its cube
 # knocked by the triggers at 55 s and 57.5 s.
