@@ -14,15 +14,23 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace KorvaneTest
 {
     // A path in the temp folder no other test (or test process) uses.
     inline std::filesystem::path MakeUniqueTempPath(const std::string& hint)
     {
+        // The process id keeps test processes that ctest runs side by side apart:
+        // each one's counter starts at 0, and two can read the same clock tick.
         static std::atomic<uint32_t> s_uiCounter{0};
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        return std::filesystem::temp_directory_path() /
-               ("kv_" + hint + "_" + std::to_string(ticks) + "_" + std::to_string(s_uiCounter++));
+        return std::filesystem::temp_directory_path() / ("kv_" + hint + "_" + std::to_string(getpid()) + "_" +
+                                                         std::to_string(ticks) + "_" + std::to_string(s_uiCounter++));
     }
 
     // Writes the bytes exactly (binary), replacing the file.
