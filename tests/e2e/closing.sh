@@ -22,38 +22,13 @@ TOP_BAR="1920x126+0+0"
 BOTTOM_BAR="1920x126+0+954"
 
 work="$(kv_make_temp_dir)"
-: "${KV_BUILD_DIR:?KV_BUILD_DIR must name the windows build folder}"
-: "${KV_SOURCE_DIR:?KV_SOURCE_DIR must name the source folder}"
-stage="$work/stage"
-mkdir -p "$work/bin"
-cp -r "$KV_SOURCE_DIR/content/Quellory" "$stage"
-cat >"$stage/Nodes/Scene_Quellory/Sequences/Main.script" <<'SCRIPT'
-SEQUENCE Main
-{
-	DURATION = 60
-	TIME_CONTROLLER Clock
-	{
-		TIME_SOURCE = AUDIO
-		SOUND = Music
-		DURATION = 60
-	}
-	SECTION Closing
+kv_pack_sample_section "$work" "	SECTION Closing
 	{
 		TIME = 52
 		DURATION = 8
 		LETTERBOX = TRUE
 	}
-	TRACKS Files
-	{
-		TRACK = Track_Music
-		TRACK = Track_Closing
-	}
-}
-SCRIPT
-cmake -DHOST_TOOLS="$KV_BUILD_DIR/host/tools" -DSTAGE="$stage" -DOUTPUT="$work/bin/Quellory.dat" \
-  -DSHADERS="$KV_BUILD_DIR/shaders/Quellory" -P "$KV_SOURCE_DIR/cmake/BuildPackage.cmake" >/dev/null ||
-  kv_fail "the production with the closing only could not be packed"
-cp "$KV_PLAYER" "$work/bin/Quellory.exe"
+" Track_Closing
 # No sound server: the show runs on its clock for its DURATION whatever music the sample has.
 export PULSE_SERVER="unix:$work/no-pulse"
 kv_start_player "$work/bin/Quellory.exe" "$work/bin" "$work/stderr.log"

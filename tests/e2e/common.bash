@@ -101,3 +101,36 @@ kv_expect_stderr() {
   local name="$1" file="$2" text="$3"
   grep -qF -- "$text" "$file" || kv_fail "$name: standard error lacks \"$text\"; it holds: $(tr -d '\r' <"$file" | head -c 2000)"
 }
+
+# kv_pack_sample_section WORK SECTIONS TRACK...: packs the sample into WORK/bin/Quellory.dat, with the
+# player beside it, under a Main.script of its own: 60 s on the music, the SECTION entities given as
+# text (may be empty), and only the music's track and the tracks named, so that the canvas is black
+# around what a test looks at.
+kv_pack_sample_section() {
+  local work="$1" sections="$2" stage="$1/stage" tracks="" track
+  shift 2
+  : "${KV_BUILD_DIR:?KV_BUILD_DIR must name the windows build folder}"
+  : "${KV_SOURCE_DIR:?KV_SOURCE_DIR must name the source folder}"
+  for track in Track_Music "$@"; do tracks+=$'\t\t'"TRACK = $track"$'\n'; done
+  mkdir -p "$work/bin"
+  cp -r "$KV_SOURCE_DIR/content/Quellory" "$stage"
+  cat >"$stage/Nodes/Scene_Quellory/Sequences/Main.script" <<SCRIPT
+SEQUENCE Main
+{
+	DURATION = 60
+	TIME_CONTROLLER Clock
+	{
+		TIME_SOURCE = AUDIO
+		SOUND = Music
+		DURATION = 60
+	}
+${sections}	TRACKS Files
+	{
+${tracks}	}
+}
+SCRIPT
+  cmake -DHOST_TOOLS="$KV_BUILD_DIR/host/tools" -DSTAGE="$stage" -DOUTPUT="$work/bin/Quellory.dat" \
+    -DSHADERS="$KV_BUILD_DIR/shaders/Quellory" -P "$KV_SOURCE_DIR/cmake/BuildPackage.cmake" >/dev/null ||
+    kv_fail "the sample with only $* could not be packed"
+  cp "$KV_PLAYER" "$work/bin/Quellory.exe"
+}

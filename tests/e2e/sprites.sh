@@ -16,38 +16,13 @@ FIRST=30          # no sprite before this many seconds after the window appeared
 LAST=50           # the last screenshot
 
 work="$(kv_make_temp_dir)"
-: "${KV_BUILD_DIR:?KV_BUILD_DIR must name the windows build folder}"
-: "${KV_SOURCE_DIR:?KV_SOURCE_DIR must name the source folder}"
-stage="$work/stage"
-mkdir -p "$work/bin"
-cp -r "$KV_SOURCE_DIR/content/Quellory" "$stage"
-cat >"$stage/Nodes/Scene_Quellory/Sequences/Main.script" <<'EOF'
-SEQUENCE Main
-{
-	DURATION = 60
-	TIME_CONTROLLER Clock
-	{
-		TIME_SOURCE = AUDIO
-		SOUND = Music
-		DURATION = 60
-	}
-	SECTION Body
+kv_pack_sample_section "$work" "	SECTION Body
 	{
 		TIME = 0
 		DURATION = 60
 		LETTERBOX = FALSE
 	}
-	TRACKS Files
-	{
-		TRACK = Track_Music
-		TRACK = Track_Sprites
-	}
-}
-EOF
-cmake -DHOST_TOOLS="$KV_BUILD_DIR/host/tools" -DSTAGE="$stage" -DOUTPUT="$work/bin/Quellory.dat" \
-  -DSHADERS="$KV_BUILD_DIR/shaders/Quellory" -P "$KV_SOURCE_DIR/cmake/BuildPackage.cmake" >/dev/null ||
-  kv_fail "the production with only the sprites could not be packed"
-cp "$KV_PLAYER" "$work/bin/Quellory.exe"
+" Track_Sprites
 kv_start_player "$work/bin/Quellory.exe" "$work/bin" "$work/stderr.log"
 wid="$(kv_wait_window 90)" || kv_fail "no window named ${KV_TITLE} appeared"
 start=$(date +%s.%N)
