@@ -142,15 +142,12 @@ namespace Korvane
         // rebuilt; each is called directly by its slot or list.
         UpdateMotions(pPerScene);
         m_pLocalTransform->Update();
+        // Trails are recorded here; the renderers write their semantic
+        // variables when they draw, once the scene's camera and lights and
+        // the object's matrices of this frame are known.
         if (pPerScene != nullptr && pPerObject != nullptr)
-        {
-            for (CRigidMeshRenderer* pRenderer : m_RigidMeshRenderers)
-                pRenderer->Update(*pPerScene, *pPerObject);
             for (CInstancedMeshRenderer* pRenderer : m_InstancedMeshRenderers)
                 pRenderer->Update(*pPerScene, *pPerObject);
-            for (CInstancedBillboardRenderer* pRenderer : m_InstancedBillboardRenderers)
-                pRenderer->Update(*pPerScene, *pPerObject);
-        }
         for (CLightComponent* pLight : m_LightComponents)
             if (pLight->IsEnabled())
                 pLight->OnUpdate();

@@ -75,14 +75,10 @@ namespace Korvane
 
     void CRigidMeshRenderer::Render(CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject)
     {
-        if (m_pMesh != nullptr)
-            DrawMesh(*m_pMesh, output, perScene, perObject);
-    }
-
-    void CRigidMeshRenderer::Update(const CPerScene& perScene, const CPerObject& perObject)
-    {
-        if (m_pMesh != nullptr)
-            UpdateMeshSemantics(*m_pMesh, perScene, perObject);
+        if (m_pMesh == nullptr)
+            return;
+        UpdateMeshSemantics(*m_pMesh, perScene, perObject);
+        DrawMesh(*m_pMesh, output, perScene, perObject);
     }
 
     void CInstancedMeshRenderer::Render(CRenderOutput& /*output*/, const CPerScene& perScene, const CPerObject& perObject)
@@ -90,6 +86,7 @@ namespace Korvane
         if (m_pState == nullptr || m_pMesh == nullptr)
             return;
         const bool bTrails = m_pState->HasTrails() && m_pState->AreTrailsEnabled();
+        m_pState->UpdateMeshSemantics(*m_pMesh, perScene, perObject);
         m_pState->UploadInstances();
         if (bTrails)
             m_pState->UploadTrails();
@@ -100,13 +97,12 @@ namespace Korvane
             m_pState->DrawMeshTrails(*m_pMesh, perScene, perObject);
     }
 
-    void CInstancedMeshRenderer::Update(const CPerScene& perScene, const CPerObject& perObject)
+    void CInstancedMeshRenderer::Update(const CPerScene& /*perScene*/, const CPerObject& /*perObject*/)
     {
         if (m_pState == nullptr || m_pMesh == nullptr)
             return;
         if (m_pState->HasTrails() && m_pState->AreTrailsEnabled())
             m_pState->AddTrailPoints(TRAIL_MINIMUM_DISTANCE);
-        m_pState->UpdateMeshSemantics(*m_pMesh, perScene, perObject);
     }
 
     void CInstancedBillboardRenderer::SetColor(float r, float g, float b, float a)
@@ -117,21 +113,17 @@ namespace Korvane
         m_afColor[3] = a;
     }
 
-    void CInstancedBillboardRenderer::Render(CRenderOutput& /*output*/, const CPerScene& /*perScene*/, const CPerObject& /*perObject*/)
+    void CInstancedBillboardRenderer::Render(CRenderOutput& /*output*/, const CPerScene& perScene, const CPerObject& perObject)
     {
         if (m_pState == nullptr || m_pTexture == nullptr)
             return;
+        m_pState->UpdateBillboardSemantics(perScene, perObject);
         m_pState->UploadInstances();
         if (m_pState->HasTrails() && m_pState->AreTrailsEnabled())
             m_pState->UploadTrails();
         m_pState->DrawBillboards(m_pTexture, m_afColor);
     }
 
-    void CInstancedBillboardRenderer::Update(const CPerScene& perScene, const CPerObject& perObject)
-    {
-        if (m_pState != nullptr && m_pTexture != nullptr)
-            m_pState->UpdateBillboardSemantics(perScene, perObject);
-    }
 
     bool SelectAtlasFrame(bool bPlaying, double dTime, float fFps, uint32_t uiFrameCount, uint32_t& uiFrameIndex)
     {

@@ -47,9 +47,10 @@ namespace Korvane
         CRigidMeshRenderer() : CComponent(COMPONENT_TYPE_RIGID_MESH_RENDERER) {}
         ~CRigidMeshRenderer() override = default;
 
-        // Both do nothing without a mesh.
+        // Does nothing without a mesh. The mesh's semantic variables are
+        // written just before it is drawn, from this frame's camera, lights
+        // and object matrices (a mesh may be shared by several objects).
         void Render(CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject);
-        void Update(const CPerScene& perScene, const CPerObject& perObject);
     };
 
     // A mesh once per particle of a particle state, and once per segment of
@@ -66,9 +67,10 @@ namespace Korvane
         void SetState(CParticleState* pState) { m_pState = pState; }
         CParticleState* GetState() const { return m_pState; }
 
-        // Both do nothing without a state and a mesh. Render uploads the
-        // instances (and enabled trails) and draws them; Update adds the
-        // trail points and refreshes the mesh's semantic variables.
+        // Both do nothing without a state and a mesh. Update adds the trail
+        // points; Render writes the mesh's semantic variables from this
+        // frame's camera and object matrices, uploads the instances (and
+        // enabled trails) and draws them.
         void Render(CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject);
         void Update(const CPerScene& perScene, const CPerObject& perObject);
 
@@ -90,10 +92,11 @@ namespace Korvane
         void SetState(CParticleState* pState) { m_pState = pState; }
         CParticleState* GetState() const { return m_pState; }
 
-        // Both do nothing without a state and a texture; trails are uploaded
-        // when enabled but never drawn here.
+        // Does nothing without a state and a texture. Writes the billboard
+        // technique's semantic variables from this frame's camera, then
+        // uploads and draws; trails are uploaded when enabled but never
+        // drawn here.
         void Render(CRenderOutput& output, const CPerScene& perScene, const CPerObject& perObject);
-        void Update(const CPerScene& perScene, const CPerObject& perObject);
 
     private:
         CTexture* m_pTexture = nullptr; // not owned

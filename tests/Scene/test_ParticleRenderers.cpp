@@ -233,7 +233,6 @@ TEST_F(ParticleRenderers, RenderersWithoutTheirStateMeshOrTextureDrawNothing)
     noState.Render(GetRenderOutput(), *m_pScene, *m_pObject);
     noMesh.Update(*m_pScene, *m_pObject);
     noMesh.Render(GetRenderOutput(), *m_pScene, *m_pObject);
-    noTexture.Update(*m_pScene, *m_pObject);
     noTexture.Render(GetRenderOutput(), *m_pScene, *m_pObject);
     noBillboardState.Render(GetRenderOutput(), *m_pScene, *m_pObject);
     EXPECT_TRUE(Calls({"SetInstanceBuffer", "DrawIndexedInstanced", "DrawInstanced", "Map"}).empty());
@@ -253,7 +252,6 @@ TEST_F(ParticleRenderers, BillboardsSetTheirColourAndTextureAndDrawOneQuadPerPar
     renderer.SetTexture(&texture);
     renderer.SetColor(1.0f, 0.0f, 0.5f, 1.0f);
     m_Calls.clear();
-    renderer.Update(*m_pScene, *m_pObject);
     renderer.Render(GetRenderOutput(), *m_pScene, *m_pObject);
     const float* pColor = static_cast<const float*>(
         m_BillboardState.GetPass(0)->GetConstantBuffers(STAGE_PIXEL)->GetBuffer(0)->GetState(0)->GetVariable()->GetValuePtr());

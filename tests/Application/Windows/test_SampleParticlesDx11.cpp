@@ -146,8 +146,9 @@ namespace
             m_Content.Start(0.0);
             ASSERT_TRUE(pState->IsEmitted());
 
-            // A first frame, for the semantic variables (refreshed in the update from the frame before).
-            DrawPlaced(*pObject, *pState, {});
+            // The block's first frame already draws through its camera: the
+            // same texels as the frame after it.
+            const uint32_t uiFirstFrame = DrawPlaced(*pObject, *pState, {all[0]});
             EXPECT_EQ(DrawPlaced(*pObject, *pState, {}), 0u) << szObject << ": every particle behind the camera";
             uint32_t uiSum = 0;
             for (const SPlaced& one : all)
@@ -156,6 +157,7 @@ namespace
                 EXPECT_GE(uiAlone, uiMinimumEach) << szObject << ": particle " << one.m_uiParticle << " alone";
                 uiSum += uiAlone;
             }
+            EXPECT_EQ(uiFirstFrame, DrawPlaced(*pObject, *pState, {all[0]})) << szObject << ": the first frame";
             EXPECT_EQ(DrawPlaced(*pObject, *pState, all, static_cast<int>(all[1].m_uiParticle)), uiSum) << szObject;
         }
 

@@ -63,17 +63,14 @@ TEST(SampleShapes, DrawLitAndUnlitIntoTheFramesTargetWithDepth)
     ASSERT_NE(content.GetObjects(), nullptr);
     ASSERT_EQ(content.GetObjects()->GetCount(), 2u) << "the cube and the torus";
 
-    // Two frames: the semantic variables are refreshed in the update step from
-    // the matrices of the frame before.
+    // One frame, the block's first: it already draws through the block's
+    // camera and lights.
     CRenderOutput& output = GetRenderOutput();
     SSequenceBlockState block;
     SSequenceTrackState track;
-    for (int i = 0; i < 2; ++i)
-    {
-        output.GetRenderGraph().BeginFrame();
-        content.Prepare(block);
-        content.Render(&output, track);
-    }
+    output.GetRenderGraph().BeginFrame();
+    content.Prepare(block);
+    content.Render(&output, track);
 
     ID3D11DeviceContext* pContext = pDevice->GetNativeContext();
     ID3D11RenderTargetView* pColourView = nullptr;
