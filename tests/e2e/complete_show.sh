@@ -56,40 +56,70 @@ pixel() {
 
 # The show's clock starts when its music does, which on a sound device can be
 # seconds after the window appears, and follows the music, which a busy machine
-# can slow. Two changes of picture anchor show time to window time: the Body's
-# backdrop appears at 4 s (its top-left quarter (147, 12, 5)) and the Interlude's
-# bars at 20 s (that pixel turns black). Each check lies at least a second from
-# any change of what it looks at, more than half the spacing of shots on a busy
-# machine.
+# can slow. Four changes of picture anchor show time to window time: the Body's
+# backdrop appears at 4 s (its top-left quarter (147, 12, 5)), the Interlude's
+# bars at 20 s (that pixel turns black), the painted pinwheel at 44 s (its
+# white and black sectors) and the closing's backdrop at 52 s. Each change lies
+# between the last shot without it and the first with it: the middle of the two
+# is within half a shot's spacing of the change. Between two anchors, window
+# time is interpolated; before the first and after the last, it follows the
+# slope from the first anchor to the last. No check is extrapolated far, so
+# an anchor's error does not grow; each lies at least a second from any change
+# of what it looks at, more than half the spacing of shots on a busy machine.
 is_colour() { # FILE X Y R G B
   local r g b
   read -r r g b <<<"$(pixel "$1" "$2" "$3")"
   awk -v r="$r" -v g="$g" -v b="$b" -v er="$4" -v eg="$5" -v eb="$6" -v t="$TOLERANCE" \
     'function d(a, c) { return a > c ? a - c : c - a } BEGIN { exit !(d(r, er) <= t && d(g, eg) <= t && d(b, eb) <= t) }'
 }
-# Each change lies between the last shot without it and the first with it: the
-# middle of the two is within half a shot's spacing of the change.
-t4=""
-t20=""
-previous=""
-while read -r i t; do
-  if [ -z "$t4" ]; then
-    is_colour "$work/shot_$i.png" 480 270 147 12 5 && t4=$(awk -v a="${previous:-$t}" -v b="$t" 'BEGIN { print (a + b) / 2 }')
-  elif awk -v t="$t" -v a="$t4" 'BEGIN { exit !(t > a + 12) }' && is_colour "$work/shot_$i.png" 480 40 0 0 0; then
-    t20=$(awk -v a="$previous" -v b="$t" 'BEGIN { print (a + b) / 2 }')
-    break
-  fi
-  previous="$t"
-done <"$work/times"
-[ -n "$t4" ] || kv_fail "no screenshot shows the Body's backdrop"
-[ -n "$t20" ] || kv_fail "no screenshot shows the Interlude's bars after the Body"
-read -r scale offset < <(awk -v a="$t4" -v b="$t20" 'BEGIN { s = (b - a) / 16; printf "%.4f %.2f", s, a - 4 * s }')
-echo "window time = $offset s + $scale x show time"
+brightest() { # FILE X Y
+  local r g b
+  read -r r g b <<<"$(pixel "$1" "$2" "$3")"
+  echo $(( r > g ? (r > b ? r : b) : (g > b ? g : b) ))
+}
+backdrop() { is_colour "$1" 480 270 147 12 5; }
+interlude_bar() { is_colour "$1" 480 40 0 0 0; }
+pinwheel() {
+  [ "$(brightest "$1" 576 696)" -ge 200 ] && [ "$(brightest "$1" 576 456)" -ge 200 ] &&
+    [ "$(brightest "$1" 636 680)" -le "$DARK" ] && [ "$(brightest "$1" 696 576)" -le "$DARK" ]
+}
+# change EARLIEST TEST: the window time of the change to TEST's picture, from the
+# shots at EARLIEST or later (the shot before the first that passes counts too).
+change() {
+  local earliest="$1" test="$2" previous="" i t
+  while read -r i t; do
+    if awk -v t="$t" -v e="$earliest" 'BEGIN { exit !(t >= e) }' && "$test" "$work/shot_$i.png"; then
+      awk -v a="${previous:-$t}" -v b="$t" 'BEGIN { print (a + b) / 2 }'
+      return 0
+    fi
+    previous="$t"
+  done <"$work/times"
+  return 1
+}
+t4="$(change 0 backdrop)" || kv_fail "no screenshot shows the Body's backdrop"
+t20="$(change "$(awk -v a="$t4" 'BEGIN { print a + 12 }')" interlude_bar)" || kv_fail "no screenshot shows the Interlude's bars after the Body"
+t44="$(change "$(awk -v a="$t20" 'BEGIN { print a + 20 }')" pinwheel)" || kv_fail "no screenshot shows the pinwheel after the Interlude"
+t52="$(change "$(awk -v a="$t44" 'BEGIN { print a + 4 }')" backdrop)" || kv_fail "no screenshot shows the closing's backdrop after the pinwheel"
+anchors="4 $t4 20 $t20 44 $t44 52 $t52"
+echo "window time at show time 4, 20, 44, 52 s: $t4, $t20, $t44, $t52 s"
+
+# window T: the window time of T seconds of show time.
+window() {
+  awk -v t="$1" -v list="$anchors" 'BEGIN {
+    n = split(list, a, " ") / 2
+    for (i = 1; i <= n; ++i) { s[i] = a[2 * i - 1]; w[i] = a[2 * i] }
+    slope = (w[n] - w[1]) / (s[n] - s[1])
+    if (t <= s[1]) { print w[1] + (t - s[1]) * slope; exit }
+    if (t >= s[n]) { print w[n] + (t - s[n]) * slope; exit }
+    for (i = 1; i < n; ++i)
+      if (t <= s[i + 1]) { print w[i] + (t - s[i]) * (w[i + 1] - w[i]) / (s[i + 1] - s[i]); exit }
+  }'
+}
 
 # shot T: the screenshot taken nearest T seconds of show time.
 shot() {
   local i
-  i=$(awk -v want="$(awk -v a="$1" -v o="$offset" -v s="$scale" 'BEGIN { print o + a * s }')" '{ d = $2 - want; if (d < 0) d = -d; if (best == "" || d < bd) { best = $1; bd = d } } END { if (bd <= 1.0) print best }' "$work/times")
+  i=$(awk -v want="$(window "$1")" '{ d = $2 - want; if (d < 0) d = -d; if (best == "" || d < bd) { best = $1; bd = d } } END { if (bd <= 1.0) print best }' "$work/times")
   [ -n "$i" ] || kv_fail "no screenshot near $1 s"
   echo "$work/shot_$i.png"
 }

@@ -13,11 +13,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 TOLERANCE=24      # a channel this close to black counts as background
 MIN_LIT=0.003     # the share of the screen the particles cover at the least
-SECTION_FROM=25.0 # seconds after the window appears: inside the section
-SECTION_TO=33.0   # whatever the start-up's lag
 QUIET_FROM=5.0    # from the first frames (past the window's first paint)
-QUIET_TO=22.0     # until this nothing is drawn
-LAST_SHOT=35.0
+EARLIEST=23.5     # the section starts 24 s into the show, which starts with the window or later:
+LATEST=30.0       # the first lit shot comes between these many seconds after the window appears
+SPAN=8.0          # seconds from the first lit shot that lie inside the ten-second section
+LAST_SHOT=40.0
 
 work="$(kv_make_temp_dir)"
 kv_pack_sample_section "$work" "" Track_Particles
@@ -46,22 +46,36 @@ kv_wait_exit 15 || kv_fail "the player did not end within 15 s of Escape"
 [ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "the player ended with code $KV_PLAYER_EXIT"
 
 in_range() { awk -v t="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(t >= a && t <= b) }'; }
+# The section starts with the first lit shot: before it the canvas is black,
+# and from it on, for SPAN seconds, every shot shows particles (the music may
+# start seconds after the window, so the section's window time is found, not
+# assumed).
 lit=()
+start_t=""
 while read -r i t; do
+  in_range "$t" "$QUIET_FROM" 1000 || continue
   s="$(share "$work/shot_$i.png")"
-  if in_range "$t" "$QUIET_FROM" "$QUIET_TO"; then
-    awk -v s="$s" -v m="$MIN_LIT" 'BEGIN { exit !(s < m / 4) }' || kv_fail "shot $i at $t s, before the section, is lit ($s)"
-  elif in_range "$t" "$SECTION_FROM" "$SECTION_TO"; then
-    echo "shot $i at ${t} s: particles cover $s of the screen"
-    awk -v s="$s" -v m="$MIN_LIT" 'BEGIN { exit !(s >= m) }' || kv_fail "shot $i at $t s, in the section, shows too few particles ($s)"
-    lit+=("$i")
+  if [ -z "$start_t" ]; then
+    if awk -v s="$s" -v m="$MIN_LIT" 'BEGIN { exit !(s >= m) }'; then
+      in_range "$t" "$EARLIEST" "$LATEST" || kv_fail "shot $i at $t s is the first lit one (want one between $EARLIEST and $LATEST s)"
+      start_t="$t"
+    else
+      awk -v s="$s" -v m="$MIN_LIT" 'BEGIN { exit !(s < m / 4) }' || kv_fail "shot $i at $t s, before the section, is lit ($s)"
+      continue
+    fi
   fi
+  in_range "$t" "$start_t" "$(awk -v a="$start_t" -v b="$SPAN" 'BEGIN { print a + b }')" || continue
+  echo "shot $i at ${t} s: particles cover $s of the screen"
+  awk -v s="$s" -v m="$MIN_LIT" 'BEGIN { exit !(s >= m) }' || kv_fail "shot $i at $t s, in the section, shows too few particles ($s)"
+  lit+=("$i")
 done <"$work/times"
+[ -n "$start_t" ] || kv_fail "no screenshot shows the particles"
 [ "${#lit[@]}" -ge 5 ] || kv_fail "only ${#lit[@]} screenshots fall in the section (want one a second or more)"
 
 first="${lit[0]}"
 last="${lit[$((${#lit[@]} - 1))]}"
-# Around the particles the canvas stays black: the screen's corners.
+# Around the particles the canvas stays black, from the section's first frame
+# on: the screen's corners.
 for point in "0 0" "1919 0" "0 1079" "1919 1079"; do
   read -r x y <<<"$point"
   c="$(convert "$work/shot_$first.png" -crop "1x1+$x+$y" +repage -depth 8 -format '%[fx:int(255*max(r,max(g,b))+0.5)]' info:)"
