@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Frame-rate benchmark: the player on a production that runs a fixed time (the sample production, whose
-# show lasts 24 s, unless a package is given) against kv_bareloop.exe, a Direct3D 11 loop that only clears
+# show lasts 60 s, unless a package is given) against kv_bareloop.exe, a Direct3D 11 loop that only clears
 # and presents, on the same display, at the same size (a borderless window over the primary monitor) and
 # with the same sync interval (1). Both count their presents the same way and write "Presented <n> frames
 # in <s> s" at exit; this prints the frames per second of each, then the ratio as its last line:
