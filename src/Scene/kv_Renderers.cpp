@@ -124,7 +124,6 @@ namespace Korvane
         m_pState->DrawBillboards(m_pTexture, m_afColor);
     }
 
-
     bool SelectAtlasFrame(bool bPlaying, double dTime, float fFps, uint32_t uiFrameCount, uint32_t& uiFrameIndex)
     {
         // No frames: nothing to show (and no modulo by zero).
