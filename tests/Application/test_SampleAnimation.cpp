@@ -15,6 +15,7 @@
 #include "Sequencer/kv_SequenceTrack.h"
 #include "Sequencer/kv_SequenceTrackState.h"
 #include "support/kv_AssetLoadingSupport.h"
+#include "support/kv_FolderApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -26,24 +27,6 @@ using namespace Korvane;
 using AssetLoadingTest::CTempFolder;
 
 namespace {
-
-class CBareApplication : public CApplication
-{
-public:
-    explicit CBareApplication(const std::string& root) : CApplication("Quellory"), m_Root(root) {}
-    ~CBareApplication() override { Shutdown(); }
-
-    std::string GetWorkingFolder() override { return m_Root; }
-    std::string GetApplicationName() override { return "Quellory"; }
-    bool CreateMainWindow() override { return true; }
-
-protected:
-    void CreatePlatformServices() override {}
-    void DestroyPlatformServices() override {}
-
-private:
-    std::string m_Root;
-};
 
 CSequenceBlock* FindBlock(const CSequence& sequence, const std::string& track, const std::string& block)
 {
@@ -95,7 +78,7 @@ TEST_P(SampleAnimation, TheSceneBlockMovesTheBeaconAndTheObserver)
     ASSERT_TRUE(packer.Pack(source, folder.Get() / "Quellory.dat")) << packer.GetError();
     std::filesystem::copy(source, folder.Get() / "Content", std::filesystem::copy_options::recursive);
 
-    CBareApplication application(folder.GetRoot());
+    KorvaneTest::CFolderApplication application(folder.GetRoot());
     ASSERT_TRUE(application.Initialize(GetParam(), false)) << GetLastMessage();
     CScene* pScene = GetCurrentScene();
     ASSERT_NE(pScene, nullptr);

@@ -15,6 +15,7 @@
 #include "Scene/kv_Transform.h"
 #include "Sequencer/kv_Opus.h"
 #include "support/kv_AssetLoadingSupport.h"
+#include "support/kv_FolderApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +27,6 @@ using namespace Korvane;
 using AssetLoadingTest::CTempFolder;
 
 namespace {
-
-// The application with no platform beyond what the engine brings.
-class CBareApplication : public CApplication
-{
-public:
-    explicit CBareApplication(const std::string& root) : CApplication("Quellory"), m_Root(root) {}
-    ~CBareApplication() override { Shutdown(); }
-
-    std::string GetWorkingFolder() override { return m_Root; }
-    std::string GetApplicationName() override { return "Quellory"; }
-    bool CreateMainWindow() override { return true; }
-
-protected:
-    void CreatePlatformServices() override {}
-    void DestroyPlatformServices() override {}
-
-private:
-    std::string m_Root;
-};
 
 std::vector<std::string> ActorNames(const CScene& scene)
 {
@@ -69,7 +51,7 @@ TEST_P(SampleScene, HoldsItsObjectsAndDefaultActorsAndTheContextFindsThem)
     ASSERT_TRUE(packer.Pack(source, folder.Get() / "Quellory.dat")) << packer.GetError();
     std::filesystem::copy(source, folder.Get() / "Content", std::filesystem::copy_options::recursive);
 
-    CBareApplication application(folder.GetRoot());
+    KorvaneTest::CFolderApplication application(folder.GetRoot());
     ASSERT_TRUE(application.Initialize(GetParam(), false)) << GetLastMessage();
     CScene* scene = GetCurrentScene();
     ASSERT_NE(scene, nullptr);
@@ -125,7 +107,7 @@ TEST(SceneActors, WithoutAStartupSceneTheContextHasNoCameraOrLight)
 {
     CTempFolder folder;
     folder.Write("Content\\Engine.script", "ENGINE e\n{\n}\n");
-    CBareApplication application(folder.GetRoot());
+    KorvaneTest::CFolderApplication application(folder.GetRoot());
     ASSERT_TRUE(application.Initialize(CONTENT_KIND_SCRIPTS, false));
     EXPECT_EQ(application.GetOpusContext().GetCamera(), nullptr);
     EXPECT_EQ(application.GetOpusContext().GetMainLight(), nullptr);

@@ -83,7 +83,5 @@ sleep 1
 after=$(count_presents)
 [ "$after" -gt "$before" ] || kv_fail "no frame was presented during one second"
 
-xdotool key --window "$wid" Escape 2>/dev/null
-kv_wait_exit 10 || kv_fail "the player did not end within 10 s of Escape"
-[ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "the player ended with code $KV_PLAYER_EXIT"
+kv_escape_and_expect_exit "$wid" 10
 echo "PASS"

@@ -72,9 +72,7 @@ while kill -0 "$KV_PLAYER_PID" 2>/dev/null; do
 done
 kill -0 "$KV_PLAYER_PID" 2>/dev/null || kv_fail "the player ended before the closing's end: $(tr -d '\r' <"$work/stderr.log" | head -c 2000)"
 # Escape before the show's end at 60 s would end it.
-xdotool key --window "$wid" Escape 2>/dev/null
-kv_wait_exit 15 || kv_fail "the player did not end within 15 s of Escape"
-[ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "the player ended with code $KV_PLAYER_EXIT"
+kv_escape_and_expect_exit "$wid" 15
 [ -s "$work/times" ] || kv_fail "no screenshot was taken: $(head -c 2000 "$work/import.log" 2>/dev/null)"
 
 # The shots by show time (from the first one that shows the closing, at 52 s): before the first trigger,

@@ -68,6 +68,26 @@ kv_wait_exit() {
   return 1
 }
 
+# kv_escape_and_expect_exit WINDOW SECONDS [LABEL]: presses Escape in the window and fails unless the
+# player ends within SECONDS with exit code 0 (LABEL, when given, leads the messages).
+kv_escape_and_expect_exit() {
+  local lead="${3:+$3: }"
+  xdotool key --window "$1" Escape 2>/dev/null
+  kv_wait_exit "$2" || kv_fail "${lead}the player did not end within $2 s of Escape"
+  [ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "${lead}the player ended with code $KV_PLAYER_EXIT"
+}
+
+# kv_expect_dark_corners SHOT TOLERANCE: the four corner pixels of the 1920 x 1080 screenshot have no
+# channel brighter than TOLERANCE.
+kv_expect_dark_corners() {
+  local point x y c
+  for point in "0 0" "1919 0" "0 1079" "1919 1079"; do
+    read -r x y <<<"$point"
+    c="$(convert "$1" -crop "1x1+$x+$y" +repage -depth 8 -format '%[fx:int(255*max(r,max(g,b))+0.5)]' info:)"
+    [ "$c" -le "$2" ] || kv_fail "corner $x,$y of shot $(basename "$1" .png | sed 's/^shot_//') is not the background ($c)"
+  done
+}
+
 # The visible top-level windows named after the production.
 kv_find_windows() {
   xdotool search --onlyvisible --name "^${KV_TITLE}\$" 2>/dev/null || true

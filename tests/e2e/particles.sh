@@ -41,9 +41,7 @@ while kill -0 "$KV_PLAYER_PID" 2>/dev/null; do
   sleep 0.5
 done
 kill -0 "$KV_PLAYER_PID" 2>/dev/null || kv_fail "the player ended before the section was over: $(cat "$work/stderr.log")"
-xdotool key --window "$wid" Escape 2>/dev/null
-kv_wait_exit 15 || kv_fail "the player did not end within 15 s of Escape"
-[ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "the player ended with code $KV_PLAYER_EXIT"
+kv_escape_and_expect_exit "$wid" 15
 
 in_range() { awk -v t="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(t >= a && t <= b) }'; }
 # The section starts with the first lit shot: before it the canvas is black,
@@ -76,11 +74,7 @@ first="${lit[0]}"
 last="${lit[$((${#lit[@]} - 1))]}"
 # Around the particles the canvas stays black, from the section's first frame
 # on: the screen's corners.
-for point in "0 0" "1919 0" "0 1079" "1919 1079"; do
-  read -r x y <<<"$point"
-  c="$(convert "$work/shot_$first.png" -crop "1x1+$x+$y" +repage -depth 8 -format '%[fx:int(255*max(r,max(g,b))+0.5)]' info:)"
-  [ "$c" -le "$TOLERANCE" ] || kv_fail "corner $x,$y of shot $first is not the background ($c)"
-done
+kv_expect_dark_corners "$work/shot_$first.png" "$TOLERANCE"
 diff="$(compare -metric AE -fuzz 10% "$work/shot_$first.png" "$work/shot_$last.png" null: 2>&1 || true)"
 echo "pixels that differ between shot $first and shot $last: $diff"
 awk -v d="$diff" 'BEGIN { exit !(d + 0 > 20000) }' || kv_fail "the particles do not move: shots $first and $last differ in $diff pixels"

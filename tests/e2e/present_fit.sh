@@ -57,9 +57,7 @@ run_on() {
 # wait_until SECONDS: sleeps until SECONDS after the window appeared.
 wait_until() { local now; now=$(date +%s); [ $((started + $1 - now)) -le 0 ] || sleep $((started + $1 - now)); }
 stop_player() {
-  xdotool key --window "$wid" Escape 2>/dev/null
-  kv_wait_exit 10 || kv_fail "$1: the player did not end within 10 s of Escape"
-  [ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "$1: the player ended with code $KV_PLAYER_EXIT"
+  kv_escape_and_expect_exit "$wid" 10 "$1"
 }
 
 # 1920 x 1080: a 16:9 canvas fits exactly. The letterbox section lasts the

@@ -42,9 +42,7 @@ while [ "$(now | cut -d. -f1)" -lt 56 ]; do
   n=$((n + 1))
   sleep 0.5
 done
-xdotool key --window "$wid" Escape 2>/dev/null
-kv_wait_exit 15 || kv_fail "the player did not end within 15 s of Escape"
-[ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "the player ended with code $KV_PLAYER_EXIT"
+kv_escape_and_expect_exit "$wid" 15
 
 brightest() {
   convert "$1" -crop "1x1+$2+$3" +repage -depth 8 -format '%[fx:int(255*max(r,max(g,b))+0.5)]' info:

@@ -43,9 +43,7 @@ while kill -0 "$KV_PLAYER_PID" 2>/dev/null && awk -v t="$t" 'BEGIN { exit !(t < 
   sleep 0.5
 done
 kill -0 "$KV_PLAYER_PID" 2>/dev/null || kv_fail "the player ended before the 3D section was over"
-xdotool key --window "$(kv_find_windows | head -n 1)" Escape 2>/dev/null
-kv_wait_exit 10 || kv_fail "the player did not end within 10 s of Escape"
-[ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "the player ended with code $KV_PLAYER_EXIT"
+kv_escape_and_expect_exit "$(kv_find_windows | head -n 1)" 10
 
 # The shots with shapes on screen, in time order.
 lit=()
@@ -61,11 +59,7 @@ done <"$work/times"
 first="${lit[0]}"
 last="${lit[$((${#lit[@]} - 1))]}"
 # Outside the shapes the canvas stays black: the corners.
-for point in "0 0" "1919 0" "0 1079" "1919 1079"; do
-  read -r x y <<<"$point"
-  c="$(convert "$work/shot_$first.png" -crop "1x1+$x+$y" +repage -depth 8 -format '%[fx:int(255*max(r,max(g,b))+0.5)]' info:)"
-  [ "$c" -le "$TOLERANCE" ] || kv_fail "corner $x,$y of shot $first is not the background ($c)"
-done
+kv_expect_dark_corners "$work/shot_$first.png" "$TOLERANCE"
 # The first and the last lit shots are different camera blocks: they differ.
 diff="$(compare -metric AE -fuzz 10% "$work/shot_$first.png" "$work/shot_$last.png" null: 2>&1 || true)"
 echo "pixels that differ between shot $first and shot $last: $diff"

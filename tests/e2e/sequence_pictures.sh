@@ -85,7 +85,5 @@ expect "closing bar" 960 1040 0 0 0
 
 # The pictures are done; the rest of the show is other tests' business.
 wid="$(kv_find_windows | head -n 1)"
-xdotool key --window "$wid" Escape 2>/dev/null
-kv_wait_exit 10 || kv_fail "the player did not end within 10 s of Escape"
-[ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "the player ended with code $KV_PLAYER_EXIT"
+kv_escape_and_expect_exit "$wid" 10
 echo "PASS"

@@ -54,9 +54,7 @@ while kill -0 "$KV_PLAYER_PID" 2>/dev/null; do
   sleep 0.5
 done
 kill -0 "$KV_PLAYER_PID" 2>/dev/null || kv_fail "the player ended before its show did: $(tr -d '\r' <"$work/stderr.log" | head -c 2000)"
-xdotool key --window "$wid" Escape 2>/dev/null
-kv_wait_exit 15 || kv_fail "the player did not end within 15 s of Escape"
-[ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "the player ended with code $KV_PLAYER_EXIT"
+kv_escape_and_expect_exit "$wid" 15
 
 # The shots that show both the figure and the caption, in time order.
 both=()
@@ -78,11 +76,7 @@ first="${both[0]}"
 second="${both[1]}"
 last="${both[$((${#both[@]} - 1))]}"
 # Outside the sprites the canvas stays black: the corners.
-for point in "0 0" "1919 0" "0 1079" "1919 1079"; do
-  read -r x y <<<"$point"
-  c="$(convert "$work/shot_$first.png" -crop "1x1+$x+$y" +repage -depth 8 -format '%[fx:int(255*max(r,max(g,b))+0.5)]' info:)"
-  [ "$c" -le 24 ] || kv_fail "corner $x,$y of shot $first is not the background ($c)"
-done
+kv_expect_dark_corners "$work/shot_$first.png" 24
 # band_diff A B BAND: how many pixels of the band differ between two shots.
 band_diff() {
   read -r y0 y1 <<<"$3"

@@ -22,9 +22,7 @@ run_case() {
     done
     kv_expect_stderr "$name" "$dir/stderr.txt" "$why"
   done
-  xdotool key --window "$wid" Escape 2>/dev/null
-  kv_wait_exit 10 || kv_fail "$name: the player did not end within 10 s of Escape"
-  [ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "$name: the player ended with code $KV_PLAYER_EXIT"
+  kv_escape_and_expect_exit "$wid" 10 "$name"
   echo "$name: $(grep -E 'Nothing to play|Can.t play' "$dir/stderr.txt" | tr -d '\r' | head -n 2 | tr '\n' ' ')"
 }
 

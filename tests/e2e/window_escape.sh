@@ -42,8 +42,6 @@ fi
 count=$(kv_find_windows | wc -l)
 [ "$count" -eq 1 ] || kv_fail "expected one visible player window, found $count"
 
-xdotool key --window "$wid" Escape 2>/dev/null
-kv_wait_exit 10 || kv_fail "the player did not end within 10 s of Escape"
-[ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "the player ended with code $KV_PLAYER_EXIT"
+kv_escape_and_expect_exit "$wid" 10
 [ -z "$(kv_find_windows)" ] || kv_fail "a player window is still on screen"
 echo "PASS"

@@ -14,12 +14,11 @@
 #include "Sequencer/kv_Opus.h"
 #include "Sequencer/kv_SequenceContentScene.h"
 #include "Sequencer/kv_SequenceTrackState.h"
+#include "support/kv_BuiltPackage.h"
 #include "support/kv_FolderApplication.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,15 +27,6 @@ using namespace Korvane;
 
 namespace
 {
-    std::string BuiltPackageFolder()
-    {
-        std::string strPath = std::string("Z:") + KV_BINARY_DIR + "/bin";
-        for (char& c : strPath)
-            if (c == '/')
-                c = '\\';
-        return strPath;
-    }
-
     // Where the particles are put, in the object's space: 300 in front of the
     // section's camera (at (0, 150, -1200), looking along +z before its orbit
     // runs), well apart on screen. Every other particle goes behind the camera.
@@ -55,10 +45,10 @@ namespace
     protected:
         void SetUp() override
         {
-            if (!std::filesystem::exists(BuiltPackageFolder() + "\\Quellory.dat"))
+            if (!KorvaneTest::IsSamplePackageBuilt())
                 GTEST_SKIP() << "the sample package is not built";
             m_pWindow = std::make_unique<Dx11Test::CHiddenMainWindow>(L"KvSampleParticles", L"Particles", 640, 360);
-            m_pApplication = std::make_unique<KorvaneTest::CFolderApplication>(BuiltPackageFolder());
+            m_pApplication = std::make_unique<KorvaneTest::CFolderApplication>(KorvaneTest::SamplePackageFolder());
             ASSERT_TRUE(m_pApplication->Initialize(CONTENT_KIND_PAK, false)) << GetLastMessage();
             m_pDevice = dynamic_cast<CGraphicsDeviceDx11*>(GetGraphicsDevice());
             ASSERT_NE(m_pDevice, nullptr);

@@ -17,63 +17,17 @@
 #include "Sequencer/kv_Opus.h"
 #include "Sequencer/kv_SequenceContentScene.h"
 #include "Sequencer/kv_SequenceTrackState.h"
+#include "support/kv_BuiltPackage.h"
+#include "support/kv_FolderApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 using namespace Korvane;
-
-namespace {
-
-// The application over the built package, on the real device, with no
-// platform beyond a hidden main window.
-class CSpongeApplication : public CApplication
-{
-public:
-    explicit CSpongeApplication(const std::string& root) : CApplication("Quellory"), m_Root(root) {}
-    ~CSpongeApplication() override { Shutdown(); }
-
-    std::string GetWorkingFolder() override { return m_Root; }
-    std::string GetApplicationName() override { return "Quellory"; }
-    bool CreateMainWindow() override { return true; }
-
-protected:
-    void CreatePlatformServices() override {}
-    void DestroyPlatformServices() override {}
-
-private:
-    std::string m_Root;
-};
-
-std::string FromHostPath(const std::string& hostPath)
-{
-    std::string path = "Z:" + hostPath;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-struct SRgb
-{
-    int r, g, b;
-};
-
-SRgb Unpack(uint32_t uiTexel)
-{
-    return {static_cast<int>(uiTexel & 0xFFu), static_cast<int>((uiTexel >> 8) & 0xFFu), static_cast<int>((uiTexel >> 16) & 0xFFu)};
-}
-
-std::ostream& operator<<(std::ostream& stream, const SRgb& c)
-{
-    return stream << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-} // namespace
+using Dx11Test::SRgb;
+using Dx11Test::Unpack;
 
 // The procedural section's plain sponge (a geometry tree's Menger sponge with
 // normals and texture coordinates) through the textured lit technique, seen
@@ -83,15 +37,11 @@ std::ostream& operator<<(std::ostream& stream, const SRgb& c)
 // disc the dimmed white, lit too.
 TEST(SampleSponge, DrawsItsLitPaintedFacesIntoTheFramesTarget)
 {
-    const char* buildDir = std::getenv("KV_BUILD_DIR");
-    if (!buildDir)
-        GTEST_SKIP() << "KV_BUILD_DIR is not set";
-    const std::string binFolder = FromHostPath(buildDir) + "\\bin\\";
-    if (!std::filesystem::exists(binFolder + "Quellory.dat"))
+    if (!KorvaneTest::IsSamplePackageBuilt())
         GTEST_SKIP() << "the sample package is not built";
 
     Dx11Test::CHiddenMainWindow window(L"KvSampleSponge", L"Sponge", 640, 360);
-    CSpongeApplication application(binFolder);
+    KorvaneTest::CFolderApplication application(KorvaneTest::SamplePackageFolder());
     ASSERT_TRUE(application.Initialize(CONTENT_KIND_PAK, false)) << GetLastMessage();
     CScene* pScene = GetCurrentScene();
     ASSERT_NE(pScene, nullptr);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 namespace Dx11Test
@@ -80,6 +81,39 @@ namespace Dx11Test
         return bytes;
     }
 
+    // A CPU-readable copy of a texture (the caller releases it), its
+    // description in desc; null when it cannot be made.
+    inline ID3D11Texture2D* StagingCopy(ID3D11Device* pDevice, ID3D11DeviceContext* pContext, ID3D11Texture2D* pTexture,
+                                        D3D11_TEXTURE2D_DESC& desc)
+    {
+        pTexture->GetDesc(&desc);
+        desc.Usage = D3D11_USAGE_STAGING;
+        desc.BindFlags = 0;
+        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+        desc.MiscFlags = 0;
+        ID3D11Texture2D* pStaging = nullptr;
+        if (FAILED(pDevice->CreateTexture2D(&desc, nullptr, &pStaging)))
+            return nullptr;
+        pContext->CopyResource(pStaging, pTexture);
+        return pStaging;
+    }
+
+    // A texel's colour channels (8 bits each, red lowest; alpha left out).
+    struct SRgb
+    {
+        int r, g, b;
+    };
+
+    inline SRgb Unpack(uint32_t uiTexel)
+    {
+        return {static_cast<int>(uiTexel & 0xFFu), static_cast<int>((uiTexel >> 8) & 0xFFu), static_cast<int>((uiTexel >> 16) & 0xFFu)};
+    }
+
+    inline std::ostream& operator<<(std::ostream& stream, const SRgb& c)
+    {
+        return stream << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    }
+
     // Texel (x, y) of a texture with 4-byte texels, read as one little-endian
     // word through a staging copy; 0 when it cannot be read. *pbStaged, when
     // given, tells whether the staging copy could be made.
@@ -91,17 +125,11 @@ namespace Dx11Test
         if (pTexture == nullptr)
             return 0;
         D3D11_TEXTURE2D_DESC desc{};
-        pTexture->GetDesc(&desc);
-        desc.Usage = D3D11_USAGE_STAGING;
-        desc.BindFlags = 0;
-        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        desc.MiscFlags = 0;
-        ID3D11Texture2D* pStaging = nullptr;
-        if (FAILED(pDevice->CreateTexture2D(&desc, nullptr, &pStaging)) || pStaging == nullptr)
+        ID3D11Texture2D* pStaging = StagingCopy(pDevice, pContext, pTexture, desc);
+        if (pStaging == nullptr)
             return 0;
         if (pbStaged != nullptr)
             *pbStaged = true;
-        pContext->CopyResource(pStaging, pTexture);
         uint32_t uiTexel = 0;
         D3D11_MAPPED_SUBRESOURCE mapped{};
         if (SUCCEEDED(pContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &mapped)))
@@ -121,15 +149,9 @@ namespace Dx11Test
         if (pTexture == nullptr)
             return texels;
         D3D11_TEXTURE2D_DESC desc{};
-        pTexture->GetDesc(&desc);
-        desc.Usage = D3D11_USAGE_STAGING;
-        desc.BindFlags = 0;
-        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        desc.MiscFlags = 0;
-        ID3D11Texture2D* pStaging = nullptr;
-        if (FAILED(pDevice->CreateTexture2D(&desc, nullptr, &pStaging)) || pStaging == nullptr)
+        ID3D11Texture2D* pStaging = StagingCopy(pDevice, pContext, pTexture, desc);
+        if (pStaging == nullptr)
             return texels;
-        pContext->CopyResource(pStaging, pTexture);
         D3D11_MAPPED_SUBRESOURCE mapped{};
         if (SUCCEEDED(pContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &mapped)))
         {

@@ -45,15 +45,8 @@ namespace
     using CPackageApplication = KorvaneTest::CFolderApplication;
 
 
-    struct SRgb
-    {
-        int r, g, b;
-    };
-
-    SRgb Unpack(uint32_t uiTexel)
-    {
-        return {static_cast<int>(uiTexel & 0xFF), static_cast<int>((uiTexel >> 8) & 0xFF), static_cast<int>((uiTexel >> 16) & 0xFF)};
-    }
+    using Dx11Test::SRgb;
+    using Dx11Test::Unpack;
 
     uint32_t Pack(SRgb c, int a = 255)
     {

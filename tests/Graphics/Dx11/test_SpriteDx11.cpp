@@ -25,6 +25,7 @@
 #include "Sequencer/kv_SequenceContentImage.h"
 #include "kv_Dx11TestSupport.h"
 
+#include "support/kv_BuiltPackage.h"
 #include "support/kv_FolderApplication.h"
 #include <gtest/gtest.h>
 
@@ -37,28 +38,12 @@ using namespace Korvane;
 
 namespace
 {
-    std::string BuiltPackageFolder()
-    {
-        std::string strPath = std::string("Z:") + KV_BINARY_DIR + "/bin";
-        for (char& c : strPath)
-            if (c == '/')
-                c = '\\';
-        return strPath;
-    }
-
-    struct SRgb
-    {
-        int r, g, b;
-    };
+    using Dx11Test::SRgb;
+    using Dx11Test::Unpack;
 
     uint32_t Pack(SRgb c)
     {
         return static_cast<uint32_t>(c.r) | (static_cast<uint32_t>(c.g) << 8) | (static_cast<uint32_t>(c.b) << 16) | 0xFF000000u;
-    }
-
-    SRgb Unpack(uint32_t uiTexel)
-    {
-        return {static_cast<int>(uiTexel & 0xFF), static_cast<int>((uiTexel >> 8) & 0xFF), static_cast<int>((uiTexel >> 16) & 0xFF)};
     }
 
     ::testing::AssertionResult Near(SRgb actual, SRgb expected)
@@ -84,8 +69,8 @@ namespace
     protected:
         void SetUp() override
         {
-            m_pApplication = std::make_unique<KorvaneTest::CFolderApplication>(BuiltPackageFolder());
-            ASSERT_TRUE(m_pApplication->Initialize(CONTENT_KIND_PAK, false)) << BuiltPackageFolder();
+            m_pApplication = std::make_unique<KorvaneTest::CFolderApplication>(KorvaneTest::SamplePackageFolder());
+            ASSERT_TRUE(m_pApplication->Initialize(CONTENT_KIND_PAK, false)) << KorvaneTest::SamplePackageFolder();
             m_pDevice = dynamic_cast<CGraphicsDeviceDx11*>(GetGraphicsDevice());
             ASSERT_NE(m_pDevice, nullptr);
             ASSERT_NE(GetBuiltInResources().GetSpriteTechnique(), nullptr);
