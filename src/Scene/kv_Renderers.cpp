@@ -235,13 +235,18 @@ namespace Korvane
         CGeometry* pQuad = builtIns.GetSpriteQuad();
         if (pTechnique == nullptr || pQuad == nullptr)
             return;
-        CTechniqueStatePassState* pPass = pTechnique->GetPass(0);
-        SShaderResourceStateBuffer* pResources = pPass != nullptr ? pPass->GetShaderResources(STAGE_PIXEL) : nullptr;
-        SShaderResourceState* pResource = pResources != nullptr ? pResources->GetState(0) : nullptr;
-        auto* pResolver = pResource != nullptr ? dynamic_cast<CShaderResourceSpriteResolver*>(pResource->GetResolver()) : nullptr;
-        if (pResolver == nullptr || !UpdateFrameQuad(*m_pSpriteState, *pQuad))
+        // The technique's sprite resolver is found once per technique state.
+        if (pTechnique != m_pBoundTechnique)
+        {
+            m_pBoundTechnique = pTechnique;
+            CTechniqueStatePassState* pPass = pTechnique->GetPass(0);
+            SShaderResourceStateBuffer* pResources = pPass != nullptr ? pPass->GetShaderResources(STAGE_PIXEL) : nullptr;
+            SShaderResourceState* pResource = pResources != nullptr ? pResources->GetState(0) : nullptr;
+            m_pResolver = pResource != nullptr ? dynamic_cast<CShaderResourceSpriteResolver*>(pResource->GetResolver()) : nullptr;
+        }
+        if (m_pResolver == nullptr || !UpdateFrameQuad(*m_pSpriteState, *pQuad))
             return;
-        pResolver->SetSpriteState(m_pSpriteState);
+        m_pResolver->SetSpriteState(m_pSpriteState);
         SSemanticSources sources;
         MakeSemanticSources(perScene, perObject, sources);
         UpdateTechniqueStateSemantics(*pTechnique, sources);

@@ -16,6 +16,9 @@ namespace Korvane
     class CGeometry;
     class CObject3D;
     class CSpriteState;
+    class CTechniqueState;
+    template <class TSpriteState>
+    class CShaderResourceSpriteResolverT;
     class CVertexBufferCPU;
     struct STextureAtlasFrame;
 
@@ -184,6 +187,8 @@ namespace Korvane
 
     private:
         CSpriteState* m_pSpriteState = nullptr; // not owned
+        CTechniqueState* m_pBoundTechnique = nullptr;        // the technique state m_pResolver was found in
+        CShaderResourceSpriteResolverT<CSpriteState>* m_pResolver = nullptr; // not owned
     };
 
     // Sets the time of every playing sprite state drawn by the object and its
