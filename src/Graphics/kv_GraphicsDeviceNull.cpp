@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -36,28 +37,63 @@ namespace Korvane
             }
             CBufferGPUNull(const CBufferGPUNull& other) = default;
 
-            bool Map(uint32_t /*uiMapType*/, SMappedSubresource& mapped, uint32_t uiSubresource) override
+            bool Map(uint32_t uiMapType, SMappedSubresource& mapped, uint32_t uiSubresource) override
             {
                 mapped = SMappedSubresource();
                 if (m_Bytes.empty() || uiSubresource != 0)
                     return false;
+                BeginWrite(uiMapType);
                 mapped.m_pData = m_Bytes.data();
                 mapped.m_uiRowPitch = static_cast<uint32_t>(m_Bytes.size());
                 mapped.m_uiDepthPitch = mapped.m_uiRowPitch;
                 return true;
             }
-            void Unmap(uint32_t /*uiSubresource*/) override {}
+            void Unmap(uint32_t /*uiSubresource*/) override { EndWrite(); }
             void Update(const void* pSource) override
             {
                 if (pSource != nullptr && !m_Bytes.empty())
                     std::memcpy(m_Bytes.data(), pSource, m_Bytes.size());
             }
 
+            // The owner is held weakly: a buffer may outlive the device that made it.
+            void SetOwner(const std::weak_ptr<CGraphicsDeviceNull*>& owner) { m_Owner = owner; }
+
         protected:
             void* Data() { return m_Bytes.empty() ? nullptr : m_Bytes.data(); }
 
+            // What a map or lock of the given type writes is recorded by the owner
+            // as the range of bytes that differ at the unmap.
+            void BeginWrite(uint32_t uiMapType)
+            {
+                const std::shared_ptr<CGraphicsDeviceNull*> pOwner = m_Owner.lock();
+                if (pOwner == nullptr || !(*pOwner)->IsRecordingMaps() || m_Bytes.empty())
+                    return;
+                (*pOwner)->RecordMap(this, uiMapType);
+                m_Before = m_Bytes;
+                m_bWriting = true;
+            }
+            void EndWrite()
+            {
+                if (!m_bWriting)
+                    return;
+                m_bWriting = false;
+                size_t uiFirst = 0;
+                size_t uiEnd = m_Bytes.size();
+                while (uiFirst < uiEnd && m_Bytes[uiFirst] == m_Before[uiFirst])
+                    ++uiFirst;
+                while (uiEnd > uiFirst && m_Bytes[uiEnd - 1] == m_Before[uiEnd - 1])
+                    --uiEnd;
+                if (uiFirst == uiEnd)
+                    uiFirst = uiEnd = 0;
+                if (const std::shared_ptr<CGraphicsDeviceNull*> pOwner = m_Owner.lock())
+                    (*pOwner)->RecordUnmap(this, static_cast<uint32_t>(uiFirst), static_cast<uint32_t>(uiEnd));
+            }
+
         private:
             std::vector<uint8_t> m_Bytes;
+            std::vector<uint8_t> m_Before;
+            std::weak_ptr<CGraphicsDeviceNull*> m_Owner;
+            bool m_bWriting = false;
         };
 
         class CVertexBufferNull : public CBufferGPUNull<CVertexBufferGPU>
@@ -72,8 +108,11 @@ namespace Korvane
             }
 
             CVertexBufferGPU* Clone() override { return new CVertexBufferNull(*this); }
+            // Locks map as the Direct3D 11 back end's do: without discarding.
             void* Lock() override
             {
+                if (m_pLock == nullptr)
+                    BeginWrite(MAP_WRITE_NO_OVERWRITE);
                 m_pLock = Data();
                 if (m_pManipulator)
                     m_pManipulator->Attach(m_pLock);
@@ -82,6 +121,8 @@ namespace Korvane
             bool Unlock() override
             {
                 const bool bWasLocked = m_pLock != nullptr;
+                if (bWasLocked)
+                    EndWrite();
                 m_pLock = nullptr;
                 if (m_pManipulator)
                     m_pManipulator->Attach(nullptr);
@@ -97,8 +138,18 @@ namespace Korvane
             ~CIndexBufferNull() override { m_pLock = nullptr; }
 
             CIndexBufferGPU* Clone() override { return new CIndexBufferNull(*this); }
-            void* Lock() override { return m_pLock = Data(); }
-            void Unlock() override { m_pLock = nullptr; }
+            void* Lock() override
+            {
+                if (m_pLock == nullptr)
+                    BeginWrite(MAP_WRITE_DISCARD);
+                return m_pLock = Data();
+            }
+            void Unlock() override
+            {
+                if (m_pLock != nullptr)
+                    EndWrite();
+                m_pLock = nullptr;
+            }
         };
 
         class CInstanceBufferNull : public CBufferGPUNull<CInstanceBufferGPU>
@@ -109,11 +160,18 @@ namespace Korvane
             bool IsLocked() const override { return m_bLocked; }
             void* Lock() override
             {
+                if (!m_bLocked)
+                    BeginWrite(MAP_WRITE_NO_OVERWRITE);
                 void* pData = Data();
                 m_bLocked = pData != nullptr;
                 return pData;
             }
-            void Unlock() override { m_bLocked = false; }
+            void Unlock() override
+            {
+                if (m_bLocked)
+                    EndWrite();
+                m_bLocked = false;
+            }
 
         private:
             bool m_bLocked = false;
@@ -121,6 +179,13 @@ namespace Korvane
 
         using CStructuredBufferNull = CBufferGPUNull<CStructuredBufferGPU>;
         using CConstantBufferNull = CBufferGPUNull<CConstantBufferGPU>;
+
+        template <class TBuffer>
+        TBuffer* Owned(TBuffer* pBuffer, const std::weak_ptr<CGraphicsDeviceNull*>& pOwner)
+        {
+            pBuffer->SetOwner(pOwner);
+            return pBuffer;
+        }
 
         // Texels in CPU memory (four bytes each, rows without padding), made on
         // the first lock.
@@ -230,6 +295,10 @@ namespace Korvane
         ((entry += ' ', entry += Arg(args)), ...);
         m_pCalls->push_back(entry);
     }
+
+    void CGraphicsDeviceNull::RecordMap(const void* pBuffer, uint32_t uiMapType) { Record("Map", pBuffer, uiMapType); }
+
+    void CGraphicsDeviceNull::RecordUnmap(const void* pBuffer, uint32_t uiFirst, uint32_t uiEnd) { Record("Unmap", pBuffer, uiFirst, uiEnd); }
 
     template <class T>
     T* CGraphicsDeviceNull::Label(T* pObject, const char* szKind, const std::string& name)
@@ -444,7 +513,7 @@ namespace Korvane
     CConstantBufferGPU* CGraphicsDeviceNull::CreateConstantBuffer(const SBufferDesc& desc, const std::string& name)
     {
         Record("CreateConstantBuffer", desc.m_uiByteWidth, name);
-        CConstantBufferGPU* pBuffer = new CConstantBufferNull(desc);
+        CConstantBufferGPU* pBuffer = Owned(new CConstantBufferNull(desc), m_pSelf);
         pBuffer->SetName(name);
         return Label(pBuffer, "ConstantBuffer", name);
     }
@@ -524,31 +593,31 @@ namespace Korvane
     CStructuredBufferGPU* CGraphicsDeviceNull::CreateStructuredBuffer(uint32_t uiStride, uint32_t uiCount, const std::string& name)
     {
         Record("CreateStructuredBuffer", uiStride, uiCount, name);
-        return FileBuffer<CStructuredBufferGPU>(new CStructuredBufferNull(uiStride, uiCount), m_StructuredBuffers, "StructuredBuffer", name);
+        return FileBuffer<CStructuredBufferGPU>(Owned(new CStructuredBufferNull(uiStride, uiCount), m_pSelf), m_StructuredBuffers, "StructuredBuffer", name);
     }
 
     CInstanceBufferGPU* CGraphicsDeviceNull::CreateInstanceBuffer(uint32_t uiStride, uint32_t uiCount, const SBufferDesc& desc, const std::string& name)
     {
         Record("CreateInstanceBuffer", uiStride, uiCount, name);
-        return FileBuffer<CInstanceBufferGPU>(new CInstanceBufferNull(uiStride, uiCount, desc), m_InstanceBuffers, "InstanceBuffer", name);
+        return FileBuffer<CInstanceBufferGPU>(Owned(new CInstanceBufferNull(uiStride, uiCount, desc), m_pSelf), m_InstanceBuffers, "InstanceBuffer", name);
     }
 
     CVertexBufferGPU* CGraphicsDeviceNull::CreateVertexBuffer(int32_t iFormat, uint32_t uiCount, const std::string& name)
     {
         Record("CreateVertexBuffer", iFormat, uiCount, name);
-        return FileBuffer<CVertexBufferGPU>(new CVertexBufferNull(iFormat, uiCount), m_VertexBuffers, "VertexBuffer", name);
+        return FileBuffer<CVertexBufferGPU>(Owned(new CVertexBufferNull(iFormat, uiCount), m_pSelf), m_VertexBuffers, "VertexBuffer", name);
     }
 
     CVertexBufferGPU* CGraphicsDeviceNull::CreateVertexBuffer(int32_t iFormat, uint32_t uiCount, const SBufferDesc& desc, const std::string& name)
     {
         Record("CreateVertexBuffer", iFormat, uiCount, name);
-        return FileBuffer<CVertexBufferGPU>(new CVertexBufferNull(iFormat, uiCount, desc), m_VertexBuffers, "VertexBuffer", name);
+        return FileBuffer<CVertexBufferGPU>(Owned(new CVertexBufferNull(iFormat, uiCount, desc), m_pSelf), m_VertexBuffers, "VertexBuffer", name);
     }
 
     CIndexBufferGPU* CGraphicsDeviceNull::CreateIndexBuffer(uint32_t uiCount, const std::string& name)
     {
         Record("CreateIndexBuffer", uiCount, name);
-        return FileBuffer<CIndexBufferGPU>(new CIndexBufferNull(4u, uiCount), m_IndexBuffers, "IndexBuffer", name);
+        return FileBuffer<CIndexBufferGPU>(Owned(new CIndexBufferNull(4u, uiCount), m_pSelf), m_IndexBuffers, "IndexBuffer", name);
     }
 
     CShaderResourceView* CGraphicsDeviceNull::CreateShaderResourceView(CTexture2D* pTexture, int32_t iFormat)

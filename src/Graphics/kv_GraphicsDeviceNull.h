@@ -3,6 +3,7 @@
 #include "Graphics/kv_GraphicsDevice.h"
 #include "Graphics/kv_SwapChain.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,13 @@ namespace Korvane
         void SetRecorder(std::vector<std::string>* pCalls) { m_pCalls = pCalls; }
         // The label the record gives an object this device made ("null", "?" for others).
         std::string GetLabel(const void* pObject) const { return Arg(pObject); }
+        // With maps recorded, every map and lock of a buffer this device made leaves
+        // "Map <buffer> <map type>", and its unmap "Unmap <buffer> <first> <end>":
+        // the bytes [first, end) that changed while it was mapped ("0 0" for none).
+        void SetMapRecording(bool bRecordMaps) { m_bRecordMaps = bRecordMaps; }
+        bool IsRecordingMaps() const { return m_pCalls != nullptr && m_bRecordMaps; }
+        void RecordMap(const void* pBuffer, uint32_t uiMapType);
+        void RecordUnmap(const void* pBuffer, uint32_t uiFirst, uint32_t uiEnd);
 
         void ReleaseAll() override;
         void SetRenderTarget(CRenderTargetView* pColorView, CDepthStencilView* pDepthView) override;
@@ -139,6 +147,9 @@ namespace Korvane
         std::vector<std::string>* m_pCalls = nullptr;
         std::unordered_map<const void*, std::string> m_Labels;
         uint32_t m_uiSerial = 0;
+        bool m_bRecordMaps = false;
+        // What the buffers this device made hold of it.
+        std::shared_ptr<CGraphicsDeviceNull*> m_pSelf = std::make_shared<CGraphicsDeviceNull*>(this);
     };
 
     // A swap chain without a window: a fixed back-buffer size, presents counted.
