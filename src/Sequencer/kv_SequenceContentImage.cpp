@@ -15,6 +15,8 @@
 #include "Sequencer/kv_SequenceContentDraw.h"
 #include "Sequencer/kv_SequenceContentTypes.h"
 
+#include <cstring>
+
 namespace Korvane
 {
     namespace
@@ -129,27 +131,24 @@ namespace Korvane
     bool WriteImageQuadTexCoords(CGeometry& quad, const SImageTexCoords& coords)
     {
         CVertexBufferGPU* pVertices = quad.GetVertexBufferGPU();
-        if (pVertices == nullptr || pVertices->GetVertexCount() < 4)
+        CVertexBufferCPU* pCopy = quad.GetVertexBufferCPU();
+        if (pVertices == nullptr || pVertices->GetVertexCount() < 4 || pCopy == nullptr || pCopy->GetVertexCount() < 4 ||
+            pCopy->GetManipulator() == nullptr || pVertices->GetDesc().m_uiByteWidth < pCopy->GetSize())
             return false;
         SFloat2 uv[4];
         CornerCoords(coords, uv);
-        CVertexBufferCPU* pCopy = quad.GetVertexBufferCPU();
         if (HoldsCoords(pCopy, uv))
             return true;
-        if (pVertices->Lock() == nullptr)
+        // Pictures of several sizes in one frame rewrite the one quad while an
+        // earlier draw may still read it: a discarding map gives each draw its
+        // own vertices, written whole from the CPU copy.
+        SMappedSubresource mapped;
+        if (!pVertices->Map(MAP_WRITE_DISCARD, mapped, 0) || mapped.m_pData == nullptr)
             return false;
-        CVertexBufferManipulator* pManipulator = pVertices->GetManipulator();
-        if (pManipulator != nullptr)
-            for (uint32_t i = 0; i < 4; ++i)
-                pManipulator->SetUVComponents(i, uv[i].x, uv[i].y);
-        pVertices->Unlock();
-        if (pManipulator == nullptr)
-            return false;
-        // The CPU copy follows, so that the next frame with the same texture
-        // size need not lock the vertices again.
-        if (pCopy != nullptr && pCopy->GetVertexCount() >= 4)
-            for (uint32_t i = 0; i < 4; ++i)
-                pCopy->SetUVComponents(i, uv[i].x, uv[i].y);
+        for (uint32_t i = 0; i < 4; ++i)
+            pCopy->SetUVComponents(i, uv[i].x, uv[i].y);
+        std::memcpy(mapped.m_pData, pCopy->GetData(), pCopy->GetSize());
+        pVertices->Unmap(0);
         return true;
     }
 
@@ -166,7 +165,7 @@ namespace Korvane
         if (!ComputeImageTexCoords(pTexture->GetWidth(), pTexture->GetHeight(), pOutput->GetRenderWidth(), pOutput->GetRenderHeight(), fX0,
                                    fY0, coords))
             return false;
-        // A quad that cannot be locked keeps the coordinates it has.
+        // A quad that cannot be mapped keeps the coordinates it has.
         WriteImageQuadTexCoords(*pQuad, coords);
         pResolver->SetTexture(pTexture);
         return DrawContentTechniqueState(pState, pQuad, pOutput);

@@ -13,6 +13,7 @@
 #include "Graphics/kv_InstanceBuffer.h"
 #include "Graphics/kv_PerObject.h"
 #include "Graphics/kv_PerScene.h"
+#include "Graphics/kv_RecordingGraphicsDevice.h"
 #include "Graphics/kv_Shader.h"
 #include "Graphics/kv_ShaderResourceResolver.h"
 #include "Graphics/kv_ShaderVariable.h"
@@ -272,4 +273,35 @@ TEST_F(ParticleRenderers, BillboardsSetTheirColourAndTextureAndDrawOneQuadPerPar
     m_Calls.clear();
     renderer.Render(GetRenderOutput(), *m_pScene, *m_pObject);
     EXPECT_TRUE(Calls({"DrawIndexedInstanced", "DrawInstanced"}).empty());
+}
+
+// One state drawn by a mesh renderer and a billboard renderer, twice in a
+// frame: each renders the instances and trails it uploads, so every upload
+// discards and none writes under a draw already queued.
+TEST_F(ParticleRenderers, AStateDrawnByTwoRenderersNeverWritesUnderAQueuedDraw)
+{
+    std::unique_ptr<CParticleState> pState = MakeState(true, true);
+    CInstancedMeshRenderer meshes;
+    meshes.SetMesh(&m_Mesh);
+    meshes.SetState(pState.get());
+    CTextureT<CTexture2D> texture;
+    CInstancedBillboardRenderer billboards;
+    billboards.SetState(pState.get());
+    billboards.SetTexture(&texture);
+    m_pDevice->SetMapRecording(true);
+    m_Calls.clear();
+    for (int iPass = 0; iPass < 2; ++iPass)
+    {
+        meshes.Update(*m_pScene, *m_pObject);
+        meshes.Render(GetRenderOutput(), *m_pScene, *m_pObject);
+        pState->GetParticle(1).m_Position.y += 1.0;
+        billboards.Render(GetRenderOutput(), *m_pScene, *m_pObject);
+    }
+    m_pDevice->SetMapRecording(false);
+    EXPECT_EQ(KorvaneTest::FindWritesUnderQueuedDraws(m_Calls), std::vector<std::string>{});
+    const std::vector<std::string> maps = Calls({"Map"});
+    for (const char* szBuffer : {"InstanceBuffer:ParticleState", "InstanceBuffer:ParticleState_Trail"})
+        EXPECT_EQ(std::count(maps.begin(), maps.end(), std::string("Map ") + szBuffer + " 4"), 4) << szBuffer;
+    EXPECT_EQ(std::count_if(maps.begin(), maps.end(), [](const std::string& map) { return map.back() != '4'; }), 0)
+        << "every map discards";
 }

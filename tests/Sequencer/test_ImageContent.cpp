@@ -1,4 +1,6 @@
+#include "Application/kv_ApplicationSettings.h"
 #include "Assets/kv_Geometry.h"
+#include "Assets/kv_GeometryBuilders.h"
 #include "Assets/kv_Texture.h"
 #include "Graphics/kv_RenderOutput.h"
 #include "Graphics/kv_VertexBuffer.h"
@@ -7,10 +9,14 @@
 #include "Sequencer/kv_SequenceContentTypes.h"
 #include "Sequencer/kv_SequenceTrackState.h"
 
+#include "Graphics/kv_RecordingGraphicsDevice.h"
+#include "Graphics/kv_ShaderResourceResolver.h"
+#include "Graphics/kv_View.h"
 #include "kv_EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -206,8 +212,12 @@ namespace
                 m_pManipulator->Attach(nullptr);
             return bWasLocked;
         }
-        bool Map(uint32_t, SMappedSubresource& mapped, uint32_t) override
+        bool Map(uint32_t uiMapType, SMappedSubresource& mapped, uint32_t) override
         {
+            ++m_iMaps;
+            m_uiLastMapType = uiMapType;
+            if (m_bFailLock)
+                return false;
             mapped.m_pData = m_Memory.data();
             return true;
         }
@@ -225,16 +235,20 @@ namespace
 
         std::vector<uint8_t> m_Memory;
         int m_iLocks = 0;
+        int m_iMaps = 0;
+        uint32_t m_uiLastMapType = 0;
         bool m_bFailLock = false;
     };
 }
 
-TEST(ImageContent, QuadCornersGetTheirCoordinatesAndAreLockedOnlyForNewOnes)
+TEST(ImageContent, QuadCornersGetTheirCoordinatesAndAreMappedOnlyForNewOnes)
 {
     CGeometry quad(VERTEX_FORMAT_XYZ_TEX1);
     CMemoryVertices vertices(VERTEX_FORMAT_XYZ_TEX1, 4);
     quad.SetVertexBufferGPU(&vertices);
-    quad.SetVertexBufferCPU(new CVertexBufferCPU(VERTEX_FORMAT_XYZ_TEX1, 4));
+    CVertexBufferCPU* pCopy = new CVertexBufferCPU(VERTEX_FORMAT_XYZ_TEX1, 4);
+    pCopy->SetPositionXYZ(2, -1.0f, 1.0f, 0.0f);
+    quad.SetVertexBufferCPU(pCopy);
 
     const SImageTexCoords coords{0.0f, 0.0f, 0.5f, 0.25f};
     ASSERT_TRUE(WriteImageQuadTexCoords(quad, coords));
@@ -247,22 +261,33 @@ TEST(ImageContent, QuadCornersGetTheirCoordinatesAndAreLockedOnlyForNewOnes)
         EXPECT_FLOAT_EQ(uv.x, expected[i].x);
         EXPECT_FLOAT_EQ(uv.y, expected[i].y);
     }
-    EXPECT_EQ(vertices.m_iLocks, 1);
-    // The CPU copy follows; the same coordinates again lock nothing.
+    // The GPU vertices are written whole, positions too, through one discarding map.
+    EXPECT_EQ(vertices.m_iMaps, 1);
+    EXPECT_EQ(vertices.m_iLocks, 0);
+    EXPECT_EQ(vertices.m_uiLastMapType, static_cast<uint32_t>(MAP_WRITE_DISCARD));
+    EXPECT_EQ(std::memcmp(vertices.m_Memory.data(), pCopy->GetData(), pCopy->GetSize()), 0);
+    // The CPU copy follows; the same coordinates again map nothing.
     EXPECT_FLOAT_EQ(quad.GetVertexBufferCPU()->GetManipulator()->GetUV(1).x, 0.5f);
     ASSERT_TRUE(WriteImageQuadTexCoords(quad, coords));
-    EXPECT_EQ(vertices.m_iLocks, 1);
+    EXPECT_EQ(vertices.m_iMaps, 1);
     // A new quad (its copy with other coordinates) is written again.
     quad.SetVertexBufferCPU(new CVertexBufferCPU(VERTEX_FORMAT_XYZ_TEX1, 4));
     ASSERT_TRUE(WriteImageQuadTexCoords(quad, coords));
-    EXPECT_EQ(vertices.m_iLocks, 2);
+    EXPECT_EQ(vertices.m_iMaps, 2);
 
-    // A lock that fails leaves the coordinates as they were.
+    // A map that fails leaves the coordinates as they were, on both sides.
     vertices.m_bFailLock = true;
     EXPECT_FALSE(WriteImageQuadTexCoords(quad, {0.0f, 0.0f, 2.0f, 2.0f}));
     vertices.m_bFailLock = false;
     EXPECT_FLOAT_EQ(vertices.UV(1).x, 0.5f);
     EXPECT_FLOAT_EQ(quad.GetVertexBufferCPU()->GetManipulator()->GetUV(1).x, 0.5f);
+
+    // Without a CPU copy the whole quad cannot be written: it keeps what it has.
+    CGeometry uncopied(VERTEX_FORMAT_XYZ_TEX1);
+    uncopied.SetVertexBufferGPU(&vertices);
+    EXPECT_FALSE(WriteImageQuadTexCoords(uncopied, {0.0f, 0.0f, 2.0f, 2.0f}));
+    EXPECT_EQ(vertices.m_iMaps, 3) << "the failed map was the last";
+    uncopied.SetVertexBufferGPU(nullptr);
 
     CGeometry bare(VERTEX_FORMAT_XYZ_TEX1);
     EXPECT_FALSE(WriteImageQuadTexCoords(bare, coords));
@@ -301,4 +326,150 @@ TEST(ImageContent, ABlockWithoutItsStateOrTextureDrawsNothing)
     SSequenceTrackState track;
     pMissing->Render(&output, track);
     quad.SetVertexBufferGPU(nullptr);
+}
+
+namespace
+{
+    using CImageResolver = CShaderResourceTextureResolver<CTextureT<CTexture2D>>;
+
+    // A 1280 x 720 canvas on the recording device (maps recorded), the image
+    // quad made there, and an opaque image state whose texture the pictures set.
+    class ImageFrame : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Device.SetMapRecording(true);
+            ASSERT_TRUE(m_Output.UseSwapChain(&m_Device, new CSwapChainNull(1280, 720)));
+            m_Output.Initialize(SApplicationSettings(), 1280, 720);
+            m_pQuad.reset(CreateImageQuadGeometry());
+            ASSERT_TRUE(m_pQuad->UploadToGPU(&m_Device));
+            m_pState = m_States.Add("ImageOpaque", std::vector<SEffectConstant>{});
+            CTechniquePass* pPass = m_pState->GetTechnique()->GetPass(0);
+            auto* pResource = new SShaderResourceState("Image", "TEXTURE", pPass->m_pPixelShader->FindShaderResource("Image"));
+            pResource->SetResolver(new CImageResolver());
+            m_pState->GetPass(0)->GetStage(STAGE_PIXEL)->m_ShaderResources.AddState(pResource);
+        }
+
+        void TearDown() override
+        {
+            // The textures are the caller's; their views go with the texture handles.
+            for (SPicture& picture : m_Pictures)
+            {
+                CTexture2D* pTexture = picture.m_pTexture->GetTexture();
+                picture.m_pTexture.reset();
+                delete pTexture;
+            }
+        }
+
+        CTextureImage* Picture(uint32_t uiWidth, uint32_t uiHeight)
+        {
+            SPicture& picture = m_Pictures.emplace_back();
+            picture.m_pTexture = std::make_unique<CTextureT<CTexture2D>>();
+            CTexture2D* pTexture = m_Device.CreateColorTexture(uiWidth, uiHeight, "Picture");
+            picture.m_pTexture->SetTexture2D(pTexture);
+            picture.m_pTexture->SetShaderResourceView(m_Device.CreateShaderResourceView(pTexture));
+            picture.m_pImage = std::make_unique<CTextureImage>();
+            picture.m_pImage->SetTexture(picture.m_pTexture.get());
+            return picture.m_pImage.get();
+        }
+
+        bool Draw(CTextureImage* pImage) { return CSequenceContentImage::RenderImage(pImage, m_pState, &m_Output, m_pQuad.get(), 0.0f, 0.0f); }
+
+        // The recorded maps of the quad's vertices, as "<map type> <first> <end>".
+        std::vector<std::string> QuadWrites() const
+        {
+            const std::string label = m_Device.GetLabel(m_pQuad->GetVertexBufferGPU());
+            std::vector<std::string> writes;
+            std::string type;
+            for (const std::string& line : m_Device.GetCalls())
+                if (line.rfind("Map " + label + " ", 0) == 0)
+                    type = line.substr(5 + label.size());
+                else if (line.rfind("Unmap " + label + " ", 0) == 0)
+                    writes.push_back(type + " " + line.substr(7 + label.size()));
+            return writes;
+        }
+
+        struct SPicture
+        {
+            std::unique_ptr<CTextureT<CTexture2D>> m_pTexture;
+            std::unique_ptr<CTextureImage> m_pImage;
+        };
+
+        KorvaneTest::CRecordingGraphicsDevice m_Device;
+        CRenderOutput m_Output;
+        std::unique_ptr<CGeometry> m_pQuad;
+        CEffectStates m_States;
+        CTechniqueState* m_pState = nullptr;
+        std::vector<SPicture> m_Pictures;
+    };
+}
+
+// Pictures of two sizes in one frame (a canvas-sized backdrop, a 4k title, the
+// backdrop again) rewrite the one quad between draws: every rewrite discards,
+// so no draw already queued reads the next picture's coordinates.
+TEST_F(ImageFrame, TwoPictureSizesInOneFrameNeverWriteUnderAQueuedDraw)
+{
+    CTextureImage* pBackdrop = Picture(1280, 720);
+    CTextureImage* pTitle = Picture(2560, 1440);
+    m_Device.ClearCalls();
+    for (int iFrame = 0; iFrame < 2; ++iFrame)
+    {
+        SCOPED_TRACE(iFrame);
+        m_Output.BeginFrame();
+        ASSERT_TRUE(Draw(pBackdrop));
+        ASSERT_TRUE(Draw(pTitle));
+        ASSERT_TRUE(Draw(pBackdrop));
+    }
+    EXPECT_EQ(KorvaneTest::FindWritesUnderQueuedDraws(m_Device.GetCalls()), std::vector<std::string>{});
+    // Four rewrites: the quad comes with the corners of a canvas-sized
+    // picture, and the second frame starts with the size the first ended on.
+    const std::vector<std::string> writes = QuadWrites();
+    ASSERT_EQ(writes.size(), 4u);
+    const uint32_t uiBytes = m_pQuad->GetVertexBufferGPU()->GetDesc().m_uiByteWidth;
+    for (const std::string& write : writes)
+    {
+        SCOPED_TRACE(write);
+        uint32_t uiType = 0, uiFirst = 0, uiEnd = 0;
+        ASSERT_EQ(std::sscanf(write.c_str(), "%u %u %u", &uiType, &uiFirst, &uiEnd), 3);
+        EXPECT_EQ(uiType, static_cast<uint32_t>(MAP_WRITE_DISCARD));
+        EXPECT_LT(uiFirst, uiEnd) << "the corners changed";
+        EXPECT_LE(uiEnd, uiBytes);
+    }
+    // The GPU vertices carry the last picture's corners (the backdrop's, one to one).
+    CVertexBufferGPU* pVertices = m_pQuad->GetVertexBufferGPU();
+    ASSERT_NE(pVertices->Lock(), nullptr);
+    EXPECT_FLOAT_EQ(pVertices->GetManipulator()->GetUV(1).x, 1.0f);
+    EXPECT_FLOAT_EQ(pVertices->GetManipulator()->GetUV(1).y, 1.0f);
+    pVertices->Unlock();
+}
+
+// The check itself: a write without discard into a buffer a draw still reads is
+// found, and one after a discard, into an undrawn buffer or without change is not.
+TEST(RecordedWrites, AWriteWithoutDiscardUnderAQueuedDrawIsFound)
+{
+    struct SRow
+    {
+        const char* m_szName;
+        std::vector<std::string> m_Calls;
+        size_t m_uiFound;
+    };
+    const SRow rows[] = {
+        {"no_overwrite_after_a_draw", {"SetVertexBuffer VertexBuffer:Q 0", "Draw 4 0", "Map VertexBuffer:Q 5", "Unmap VertexBuffer:Q 12 80"}, 1},
+        {"discard_after_a_draw", {"SetVertexBuffer VertexBuffer:Q 0", "Draw 4 0", "Map VertexBuffer:Q 4", "Unmap VertexBuffer:Q 12 80"}, 0},
+        {"no_overwrite_after_a_discard", {"SetVertexBuffer VertexBuffer:Q 0", "Draw 4 0", "Map VertexBuffer:Q 4", "Unmap VertexBuffer:Q 0 80",
+                                          "Map VertexBuffer:Q 5", "Unmap VertexBuffer:Q 0 80"}, 0},
+        {"no_overwrite_before_any_draw", {"SetVertexBuffer VertexBuffer:Q 0", "Map VertexBuffer:Q 5", "Unmap VertexBuffer:Q 0 80", "Draw 4 0"}, 0},
+        {"no_overwrite_that_changed_nothing", {"SetVertexBuffer VertexBuffer:Q 0", "Draw 4 0", "Map VertexBuffer:Q 5", "Unmap VertexBuffer:Q 0 0"}, 0},
+        {"constants_rebound_elsewhere_still_read", {"SetConstantBuffer 4 ConstantBuffer:C 0", "DrawIndexed 6 0 0", "SetConstantBuffer 4 null 0",
+                                                    "Map ConstantBuffer:C 5", "Unmap ConstantBuffer:C 0 16"}, 1},
+        {"instances_of_an_instanced_draw", {"SetInstanceBuffer InstanceBuffer:P 1", "DrawInstanced 4 3 0 0", "Map InstanceBuffer:P 5",
+                                            "Unmap InstanceBuffer:P 0 48"}, 1},
+        {"buffer_never_bound", {"SetVertexBuffer VertexBuffer:Q 0", "Draw 4 0", "Map VertexBuffer:R 5", "Unmap VertexBuffer:R 0 80"}, 0},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        EXPECT_EQ(KorvaneTest::FindWritesUnderQueuedDraws(row.m_Calls).size(), row.m_uiFound);
+    }
 }
