@@ -43,6 +43,35 @@ namespace Korvane
             int m_iCount = 16;
         };
 
+        // The alpha a texel must decode to exactly: fully opaque and fully clear texels stay so
+        // (-1: any alpha close to the source will do).
+        struct SAlphaEnds
+        {
+            int m_aiAlpha[16];
+            bool m_bAny = false;
+        };
+
+        SAlphaEnds FindAlphaEnds(const SBlockTexels& block)
+        {
+            SAlphaEnds ends;
+            for (int i = 0; i < 16; ++i)
+            {
+                const float fAlpha = block.m_afTexels[i][3];
+                ends.m_aiAlpha[i] = fAlpha == 255.0f ? 255 : (fAlpha == 0.0f ? 0 : -1);
+                ends.m_bAny = ends.m_bAny || ends.m_aiAlpha[i] >= 0;
+            }
+            return ends;
+        }
+
+        // Whether decoded texels (RGBA8) keep the ends.
+        bool KeepsAlphaEnds(const SAlphaEnds& ends, const uint8_t* pTexels)
+        {
+            for (int i = 0; i < 16; ++i)
+                if (ends.m_aiAlpha[i] >= 0 && pTexels[i * 4 + 3] != ends.m_aiAlpha[i])
+                    return false;
+            return true;
+        }
+
         // The principal axis of the points (channels [0, iChannels)) through their mean.
         void PrincipalAxis(const SBlockTexels& block, const int* piChannels, int iChannels, float* pfMean, float* pfAxis)
         {
@@ -201,12 +230,15 @@ namespace Korvane
 
         // ---- mode 6 ------------------------------------------------------------------------------------
 
+        // The error of a mode that found no encoding within its constraints.
+        constexpr float NO_CANDIDATE = 1e30f;
+
         struct SMode6
         {
-            int m_aiE[2][4];   // 7-bit endpoints
-            int m_aiP[2];      // p-bits
-            int m_aiIndices[16];
-            float m_fError = 1e30f;
+            int m_aiE[2][4] = {};  // 7-bit endpoints
+            int m_aiP[2] = {};     // p-bits
+            int m_aiIndices[16] = {};
+            float m_fError = NO_CANDIDATE;
         };
 
         constexpr int RGBA[4] = {0, 1, 2, 3};
@@ -224,7 +256,9 @@ namespace Korvane
             mode.m_aiP[1] = iP1;
         }
 
-        void TryMode6Endpoints(const SBlockTexels& block, const float* pfLow, const float* pfHigh, SMode6& best)
+        // Every p-bit pair over the endpoints; with ends given, only encodings that keep them count
+        // (so an opaque block gets odd alpha endpoints, 255, and a clear one even ones, 0).
+        void TryMode6Endpoints(const SBlockTexels& block, const float* pfLow, const float* pfHigh, const SAlphaEnds* pEnds, SMode6& best)
         {
             for (int iP = 0; iP < 4; ++iP)
             {
@@ -232,24 +266,29 @@ namespace Korvane
                 int aiE0[4], aiE1[4];
                 QuantizeMode6(pfLow, pfHigh, iP & 1, iP >> 1, candidate, aiE0, aiE1);
                 candidate.m_fError = AssignIndices(block, RGBA, 4, aiE0, aiE1, WEIGHTS4, candidate.m_aiIndices);
-                if (candidate.m_fError < best.m_fError)
+                if (candidate.m_fError >= best.m_fError)
+                    continue;
+                bool bKept = true;
+                for (int i = 0; i < 16 && bKept && pEnds != nullptr; ++i)
+                    bKept = pEnds->m_aiAlpha[i] < 0 || Interpolate(aiE0[3], aiE1[3], WEIGHTS4[candidate.m_aiIndices[i]]) == pEnds->m_aiAlpha[i];
+                if (bKept)
                     best = candidate;
             }
         }
 
-        SMode6 EncodeMode6(const SBlockTexels& block)
+        SMode6 EncodeMode6(const SBlockTexels& block, const SAlphaEnds* pEnds)
         {
             float afMean[4], afAxis[4], afLow[4], afHigh[4];
             PrincipalAxis(block, RGBA, 4, afMean, afAxis);
             AxisExtent(block, RGBA, 4, afMean, afAxis, afLow, afHigh);
             SMode6 best;
-            TryMode6Endpoints(block, afLow, afHigh, best);
-            for (int iRound = 0; iRound < 3 && best.m_fError > 0.0f; ++iRound)
+            TryMode6Endpoints(block, afLow, afHigh, pEnds, best);
+            for (int iRound = 0; iRound < 3 && best.m_fError > 0.0f && best.m_fError < NO_CANDIDATE; ++iRound)
             {
                 const float fBefore = best.m_fError;
                 if (!FitEndpoints(block, RGBA, 4, best.m_aiIndices, WEIGHTS4, afLow, afHigh))
                     break;
-                TryMode6Endpoints(block, afLow, afHigh, best);
+                TryMode6Endpoints(block, afLow, afHigh, pEnds, best);
                 if (best.m_fError >= fBefore)
                     break;
             }
@@ -334,7 +373,7 @@ namespace Korvane
             return AssignIndices(block, aiChannel, 1, &mode.m_aiAlpha[0], &mode.m_aiAlpha[1], WEIGHTS2, mode.m_aiAlphaIndices);
         }
 
-        SMode5 EncodeMode5(const SBlockTexels& block, int iRotation)
+        SMode5 EncodeMode5(const SBlockTexels& block, int iRotation, const SAlphaEnds* pEnds)
         {
             SMode5 mode;
             mode.m_iRotation = iRotation;
@@ -375,6 +414,13 @@ namespace Korvane
                     break;
                 const float fError = TryMode5Alpha(block, iAlpha, fLow, fHigh, candidate);
                 if (fError >= fAlphaError)
+                    break;
+                // The alpha line's ends are the block's extremes: a refit may not move them off 0 or 255.
+                bool bKept = true;
+                for (int i = 0; i < 16 && bKept && pEnds != nullptr && iRotation == 0; ++i)
+                    bKept = pEnds->m_aiAlpha[i] < 0 ||
+                            Interpolate(candidate.m_aiAlpha[0], candidate.m_aiAlpha[1], WEIGHTS2[candidate.m_aiAlphaIndices[i]]) == pEnds->m_aiAlpha[i];
+                if (!bKept)
                     break;
                 fAlphaError = fError;
                 std::memcpy(mode.m_aiAlpha, candidate.m_aiAlpha, sizeof(mode.m_aiAlpha));
@@ -645,26 +691,42 @@ namespace Korvane
         // Below this squared error over the block (about 1 per channel and texel) no other mode is tried.
         constexpr float GOOD_ENOUGH_ERROR = 64.0f;
 
+        // Whether the written block decodes with the ends kept.
+        bool WrittenKeepsAlphaEnds(const SAlphaEnds& ends, const uint8_t* pBlock)
+        {
+            uint8_t aucTexels[64];
+            return DecodeBc7Block(pBlock, aucTexels) && KeepsAlphaEnds(ends, aucTexels);
+        }
+
+        // Opaque and clear texels decode exactly so: a mode that cannot keep them loses to one that
+        // can, whatever its error.
         void EncodeBlock(const SBlockTexels& block, uint8_t* pBlock)
         {
-            const SMode6 mode6 = EncodeMode6(block);
+            const SAlphaEnds ends = FindAlphaEnds(block);
+            const SAlphaEnds* pEnds = ends.m_bAny ? &ends : nullptr;
+            const SMode6 mode6 = EncodeMode6(block, pEnds);
             bool bAlphaVaries = false;
             for (int i = 1; i < 16; ++i)
                 bAlphaVaries = bAlphaVaries || block.m_afTexels[i][3] != block.m_afTexels[0][3];
             if (bAlphaVaries && mode6.m_fError > 0.0f)
             {
-                SMode5 best;
+                uint8_t aucCandidate[BC7_BLOCK_SIZE];
+                float fBest = mode6.m_fError;
+                bool bFound = false;
                 for (int iRotation = 0; iRotation < 4; ++iRotation)
                 {
-                    const SMode5 candidate = EncodeMode5(block, iRotation);
-                    if (candidate.m_fError < best.m_fError)
-                        best = candidate;
+                    const SMode5 candidate = EncodeMode5(block, iRotation, pEnds);
+                    if (candidate.m_fError >= fBest)
+                        continue;
+                    WriteMode5(candidate, aucCandidate);
+                    if (pEnds != nullptr && !WrittenKeepsAlphaEnds(ends, aucCandidate))
+                        continue;
+                    fBest = candidate.m_fError;
+                    std::memcpy(pBlock, aucCandidate, BC7_BLOCK_SIZE);
+                    bFound = true;
                 }
-                if (best.m_fError < mode6.m_fError)
-                {
-                    WriteMode5(best, pBlock);
+                if (bFound)
                     return;
-                }
             }
             if (!bAlphaVaries && block.m_afTexels[0][3] == 255.0f && mode6.m_fError > GOOD_ENOUGH_ERROR)
             {
@@ -675,7 +737,8 @@ namespace Korvane
                     return;
                 }
             }
-            WriteMode6(mode6, pBlock);
+            // No mode kept the ends (not met so far): the closest encoding all the same.
+            WriteMode6(mode6.m_fError < NO_CANDIDATE ? mode6 : EncodeMode6(block, nullptr), pBlock);
         }
     }
 

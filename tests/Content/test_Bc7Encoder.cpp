@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -173,3 +175,130 @@ TEST(Bc7Encoder, EachKindOfBlockGetsTheModeThatHoldsIt)
     uint8_t aucModeZero[16] = {0x01};
     EXPECT_FALSE(DecodeBc7Block(aucModeZero, aucDecoded));
 }
+
+namespace
+{
+    struct SAlphaCase
+    {
+        const char* m_szName;
+        FTexel m_pfnTexel;
+        // A mode the picture's blocks must include, so that each mode's alpha is seen (-1: any).
+        int m_iMode;
+    };
+
+    int BlockMode(const uint8_t* pBlock)
+    {
+        for (int iMode = 0; iMode < 8; ++iMode)
+            if ((pBlock[0] >> iMode) & 1)
+                return iMode;
+        return -1;
+    }
+
+    // Opaque pictures, clear ones and pictures with both. Even colour channels once made mode 6 take
+    // even p-bits, so that opaque texels came back with alpha 254.
+    const SAlphaCase ALPHA_CASES[] = {
+        {"opaque_flat_even", [](uint32_t, uint32_t, std::mt19937&, uint8_t* p) { p[0] = 200; p[1] = 100; p[2] = 40; p[3] = 255; }, 6},
+        {"opaque_gradient",
+         [](uint32_t x, uint32_t y, std::mt19937&, uint8_t* p) {
+             p[0] = static_cast<uint8_t>(x * 4);
+             p[1] = static_cast<uint8_t>(y * 4);
+             p[2] = static_cast<uint8_t>(128 + x - y);
+             p[3] = 255;
+         },
+         -1},
+        {"opaque_noise",
+         [](uint32_t, uint32_t, std::mt19937& random, uint8_t* p) {
+             for (int c = 0; c < 3; ++c)
+                 p[c] = static_cast<uint8_t>(random());
+             p[3] = 255;
+         },
+         -1},
+        {"opaque_two_colour_halves",
+         [](uint32_t x, uint32_t y, std::mt19937&, uint8_t* p) {
+             const bool bBottom = (y % 4) >= 2;
+             p[0] = bBottom ? 250 : static_cast<uint8_t>(x * 9);
+             p[1] = bBottom ? static_cast<uint8_t>(x * 11) : 10;
+             p[2] = bBottom ? 40 : static_cast<uint8_t>(200 - x * 3);
+             p[3] = 255;
+         },
+         1},
+        {"clear_black", [](uint32_t, uint32_t, std::mt19937&, uint8_t* p) { p[0] = p[1] = p[2] = p[3] = 0; }, 6},
+        {"clear_coloured",
+         [](uint32_t x, uint32_t y, std::mt19937&, uint8_t* p) {
+             p[0] = static_cast<uint8_t>(x * 4 + 1);
+             p[1] = static_cast<uint8_t>(y * 4 + 3);
+             p[2] = 77;
+             p[3] = 0;
+         },
+         -1},
+        {"cut_out_discs",
+         [](uint32_t x, uint32_t y, std::mt19937&, uint8_t* p) {
+             const int dx = static_cast<int>(x % 16) - 8;
+             const int dy = static_cast<int>(y % 16) - 8;
+             const bool bInside = dx * dx + dy * dy <= 36;
+             p[0] = bInside ? static_cast<uint8_t>(180 + dx * 4) : 0;
+             p[1] = bInside ? static_cast<uint8_t>(60 + dy * 4) : 0;
+             p[2] = bInside ? 20 : 0;
+             p[3] = bInside ? 255 : 0;
+         },
+         -1},
+        {"alpha_ramp_from_clear_to_opaque",
+         [](uint32_t x, uint32_t y, std::mt19937&, uint8_t* p) {
+             p[0] = static_cast<uint8_t>(y * 4);
+             p[1] = 120;
+             p[2] = static_cast<uint8_t>(255 - y * 4);
+             p[3] = static_cast<uint8_t>(std::min(255u, x * 5));
+         },
+         -1},
+        {"alpha_against_the_colour",
+         [](uint32_t x, uint32_t y, std::mt19937&, uint8_t* p) {
+             const uint32_t i = (y % 4) * 4 + (x % 4);
+             p[0] = static_cast<uint8_t>((i * 37) % 256);
+             p[1] = static_cast<uint8_t>((i * 91) % 256);
+             p[2] = static_cast<uint8_t>((i * 53) % 256);
+             p[3] = static_cast<uint8_t>(i * 17);
+         },
+         5},
+        {"half_clear_half_translucent",
+         [](uint32_t x, uint32_t y, std::mt19937&, uint8_t* p) {
+             p[0] = static_cast<uint8_t>(x * 4);
+             p[1] = static_cast<uint8_t>(y * 2);
+             p[2] = 90;
+             p[3] = ((x + y) % 3) == 0 ? 0 : 128;
+         },
+         -1},
+    };
+
+    class Bc7Alpha : public ::testing::TestWithParam<SAlphaCase>
+    {
+    };
+}
+
+// Every opaque texel decodes opaque and every clear one clear, exactly; the
+// alpha between stays near.
+TEST_P(Bc7Alpha, OpaqueAndClearTexelsKeepTheirAlphaExactly)
+{
+    const SAlphaCase& row = GetParam();
+    const SPicture picture = MakePicture(64, 64, row.m_pfnTexel);
+    const std::vector<uint8_t> blocks = EncodeBc7Image(picture.m_Texels.data(), picture.m_uiWidth, picture.m_uiHeight);
+    const std::vector<uint8_t> decoded = DecodeBc7Image(blocks.data(), blocks.size(), picture.m_uiWidth, picture.m_uiHeight);
+    ASSERT_EQ(decoded.size(), picture.m_Texels.size());
+    bool bModeSeen = row.m_iMode < 0;
+    for (size_t i = 0; i < blocks.size(); i += BC7_BLOCK_SIZE)
+        bModeSeen = bModeSeen || BlockMode(blocks.data() + i) == row.m_iMode;
+    EXPECT_TRUE(bModeSeen) << "no block in mode " << row.m_iMode;
+    int iWrong = 0;
+    for (size_t i = 3; i < decoded.size(); i += 4)
+    {
+        const int iSource = picture.m_Texels[i];
+        const bool bEnd = iSource == 0 || iSource == 255;
+        // Four alpha levels in mode 5 leave up to half a step (42) between them.
+        const bool bKept = bEnd ? decoded[i] == iSource : std::abs(decoded[i] - iSource) <= 48;
+        if (!bKept && iWrong++ < 4)
+            ADD_FAILURE() << "texel " << i / 4 << ": alpha " << iSource << " decodes as " << int{decoded[i]};
+    }
+    EXPECT_EQ(iWrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Bc7Alpha, ::testing::ValuesIn(ALPHA_CASES),
+                         [](const ::testing::TestParamInfo<SAlphaCase>& info) { return std::string(info.param.m_szName); });
