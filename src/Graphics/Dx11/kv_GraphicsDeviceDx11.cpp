@@ -790,19 +790,24 @@ namespace Korvane
         CTexture2DDx11* pTextureDx11 = static_cast<CTexture2DDx11*>(pTexture);
         if (ID3D11Texture2D* pResource = NativeOf(pTexture); pResource != nullptr && m_pDevice != nullptr)
         {
+            // The view shows every mip the texture holds, so that a minified
+            // texture samples the mips its payload brought.
+            D3D11_TEXTURE2D_DESC texture{};
+            pResource->GetDesc(&texture);
+            const UINT uiMipLevels = texture.MipLevels != 0 ? texture.MipLevels : 1;
             D3D11_SHADER_RESOURCE_VIEW_DESC desc{};
             desc.Format = static_cast<DXGI_FORMAT>(iFormat);
             if (pTextureDx11->IsCube())
             {
                 desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURECUBE;
                 desc.TextureCube.MostDetailedMip = 0;
-                desc.TextureCube.MipLevels = 1;
+                desc.TextureCube.MipLevels = uiMipLevels;
             }
             else
             {
                 desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
                 desc.Texture2D.MostDetailedMip = 0;
-                desc.Texture2D.MipLevels = 1;
+                desc.Texture2D.MipLevels = uiMipLevels;
             }
             if (FAILED(m_pDevice->CreateShaderResourceView(pResource, &desc, &pNative)))
                 pNative = nullptr;

@@ -334,7 +334,7 @@ TEST_F(GraphicsDeviceDx11, ViewsGetTheDimensionsOfTheirResources)
     D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc{};
     NativeOf(pCubeView.get())->GetDesc(&viewDesc);
     EXPECT_EQ(viewDesc.ViewDimension, D3D11_SRV_DIMENSION_TEXTURECUBE);
-    EXPECT_EQ(viewDesc.TextureCube.MipLevels, 1u);
+    EXPECT_EQ(viewDesc.TextureCube.MipLevels, 2u) << "the view shows every mip";
     EXPECT_EQ(pCubeView->GetTexture(), pCube.get());
 
     CStructuredBufferGPU* pBuffer = m_pDevice->CreateStructuredBuffer(16, 10, "particles");

@@ -15,7 +15,9 @@
 #include "Graphics/kv_RenderOutput.h"
 #include "Graphics/kv_RenderResource.h"
 #include "Graphics/kv_TechniqueState.h"
+#include "Graphics/kv_ShaderResourceResolver.h"
 #include "Graphics/kv_TextureDesc.h"
+#include "Graphics/kv_TextureImage.h"
 #include "Graphics/kv_View.h"
 #include "Scene/kv_Scene.h"
 #include "Sequencer/kv_Opus.h"
@@ -120,6 +122,52 @@ namespace
             image.m_pImage->SetTexture(image.m_pTexture.get());
             m_Images.push_back(std::move(image));
             return m_Images.back().m_pImage.get();
+        }
+
+        // A packed-image texture (RGBA8) of the given size with one flat colour per mip.
+        CTextureImage* MakeMippedImage(uint32_t uiWidth, uint32_t uiHeight, const std::vector<SRgb>& mipColours)
+        {
+            STextureImageHeader header;
+            header.m_uiWidth = static_cast<uint16_t>(uiWidth);
+            header.m_uiHeight = static_cast<uint16_t>(uiHeight);
+            header.m_uiMipCount = static_cast<uint16_t>(mipColours.size());
+            header.m_uiArraySize = 1;
+            std::vector<std::vector<uint32_t>> mips;
+            std::vector<STextureSubresourceData> subresources;
+            for (size_t i = 0; i < mipColours.size(); ++i)
+            {
+                const uint32_t w = std::max(1u, uiWidth >> i);
+                const uint32_t h = std::max(1u, uiHeight >> i);
+                mips.emplace_back(static_cast<size_t>(w) * h, Pack(mipColours[i]));
+                STextureSubresourceData data;
+                data.m_uiRowPitch = w * 4;
+                data.m_uiByteSize = w * h * 4;
+                data.m_pData = reinterpret_cast<const uint8_t*>(mips.back().data());
+                subresources.push_back(data);
+            }
+            CTexture2D* pTexture = m_pDevice->CreateTextureFromImage(header, subresources, false, false);
+            EXPECT_NE(pTexture, nullptr);
+            SImage image;
+            image.m_pTexture = std::make_unique<CTextureT<CTexture2D>>();
+            image.m_pTexture->SetTexture2D(pTexture);
+            image.m_pTexture->SetShaderResourceView(m_pDevice->CreateShaderResourceView(pTexture));
+            image.m_pImage = std::make_unique<CTextureImage>();
+            image.m_pImage->SetTexture(image.m_pTexture.get());
+            m_Images.push_back(std::move(image));
+            return m_Images.back().m_pImage.get();
+        }
+
+        // The whole texture of the image over the whole canvas through the opaque image state.
+        bool DrawStretched(CTextureImage* pImage)
+        {
+            CTechniqueState* pState = dynamic_cast<CTechniqueState*>(GetOpus()->FindTechniqueState("ImageOpaque"));
+            SShaderResourceState* pResource = pState != nullptr ? pState->GetPass(0)->GetShaderResources(STAGE_PIXEL)->GetState(0) : nullptr;
+            auto* pResolver =
+                pResource != nullptr ? dynamic_cast<CShaderResourceTextureResolver<CTextureT<CTexture2D>>*>(pResource->GetResolver()) : nullptr;
+            if (pResolver == nullptr || !WriteImageQuadTexCoords(*GetBuiltInResources().GetImageQuad(), {0.0f, 0.0f, 1.0f, 1.0f}))
+                return false;
+            pResolver->SetTexture(dynamic_cast<CTextureT<CTexture2D>*>(pImage->GetTexture()));
+            return DrawContentTechniqueState(pState, GetBuiltInResources().GetImageQuad(), &GetRenderOutput());
         }
 
         CTextureImage* Flat(SRgb colour, int iAlpha = 255)
@@ -265,6 +313,56 @@ TEST_F(SequenceContentsDx11, ALargerPictureShowsItsCornerOneToOne)
     for (const auto& point : QuarterCentres())
         EXPECT_TRUE(Near(Canvas(point.x, point.y), TOP_LEFT, 1)) << point.x << ", " << point.y;
     EXPECT_TRUE(Near(Canvas(w - 1, h - 1), TOP_LEFT, 1));
+}
+
+// Pictures of two sizes in one frame: the backdrop (canvas-sized, one to one)
+// keeps its own corners although the larger title that follows rewrites the
+// quad before the frame is read back.
+TEST_F(SequenceContentsDx11, TwoPictureSizesInOneFrameEachDrawWithTheirOwnCorners)
+{
+    const uint32_t w = m_uiWidth;
+    const uint32_t h = m_uiHeight;
+    CTextureImage* pBackdrop = Quarters();
+    // The title adds nothing where it is black: only its top-left quarter (what
+    // a one-to-one draw shows of it) carries a colour, in the canvas' top-left.
+    const SRgb BLACK{0, 0, 0};
+    const SRgb LIFT{20, 20, 20};
+    CTextureImage* pTitle =
+        MakeImage(2 * w, 2 * h, [w, h](uint32_t x, uint32_t y) { return Pack(x < w / 2 && y < h / 2 ? LIFT : BLACK); });
+    for (int iFrame = 0; iFrame < 2; ++iFrame)
+    {
+        SCOPED_TRACE(iFrame);
+        GetRenderOutput().BeginFrame();
+        ASSERT_TRUE(DrawImage(pBackdrop, "ImageOpaque"));
+        ASSERT_TRUE(DrawImage(pTitle, "ImageAdditive"));
+        const std::vector<SPoint> centres = QuarterCentres();
+        EXPECT_TRUE(Near(Canvas(centres[0].x, centres[0].y), SRgb{TOP_LEFT.r + 20, TOP_LEFT.g + 20, TOP_LEFT.b + 20}, 1));
+        for (size_t i = 1; i < centres.size(); ++i)
+            EXPECT_TRUE(Near(Canvas(centres[i].x, centres[i].y), centres[i].m_Colour, 1)) << centres[i].x << ", " << centres[i].y;
+    }
+}
+
+// A packed texture drawn smaller samples the mip of its size: at half size its
+// second mip, at a quarter its third; one to one its first, texel for texel.
+TEST_F(SequenceContentsDx11, AMinifiedTextureSamplesTheMipOfItsSize)
+{
+    const std::vector<SRgb> mips = {{220, 40, 40}, {40, 200, 60}, {50, 70, 230}};
+    struct SRow
+    {
+        const char* m_szName;
+        uint32_t m_uiScale;
+        size_t m_uiMip;
+    };
+    const SRow rows[] = {{"one_to_one", 1, 0}, {"half_size", 2, 1}, {"quarter_size", 4, 2}};
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        CTextureImage* pImage = MakeMippedImage(m_uiWidth * row.m_uiScale, m_uiHeight * row.m_uiScale, mips);
+        GetRenderOutput().BeginFrame();
+        ASSERT_TRUE(DrawStretched(pImage));
+        for (const auto& point : QuarterCentres())
+            EXPECT_TRUE(Near(Canvas(point.x, point.y), mips[row.m_uiMip], 0)) << point.x << ", " << point.y;
+    }
 }
 
 namespace

@@ -232,7 +232,7 @@ TEST_F(TextureDx11, CubeImagesPassMipsTimesFacesSliceMajor)
     D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc{};
     pNativeView->GetDesc(&viewDesc);
     EXPECT_EQ(viewDesc.ViewDimension, D3D11_SRV_DIMENSION_TEXTURECUBE);
-    EXPECT_EQ(viewDesc.TextureCube.MipLevels, 1u);
+    EXPECT_EQ(viewDesc.TextureCube.MipLevels, 2u) << "the view shows every mip";
 
     // One entry short, or a 2D flag on six faces: refused before Direct3D reads anything.
     std::vector<STextureSubresourceData> shortEntries(entries.begin(), entries.end() - 1);
