@@ -328,7 +328,7 @@ TEST_F(SequenceContentsDx11, TwoPictureSizesInOneFrameEachDrawWithTheirOwnCorner
     const SRgb BLACK{0, 0, 0};
     const SRgb LIFT{20, 20, 20};
     CTextureImage* pTitle =
-        MakeImage(2 * w, 2 * h, [w, h](uint32_t x, uint32_t y) { return Pack(x < w / 2 && y < h / 2 ? LIFT : BLACK); });
+        MakeImage(2 * w, 2 * h, [w, h, BLACK, LIFT](uint32_t x, uint32_t y) { return Pack(x < w / 2 && y < h / 2 ? LIFT : BLACK); });
     for (int iFrame = 0; iFrame < 2; ++iFrame)
     {
         SCOPED_TRACE(iFrame);
