@@ -144,6 +144,41 @@ TEST_F(MeshScripts, ACubeTypeBuildsASimpleMeshOverTheWholeIndexBuffer)
     EXPECT_EQ(pSubset->GetSurfaces()[0].m_pMaterial, m_pMaterial);
 }
 
+// A MESH's own shape keeps its builder's name: a GEOMETRY of the mesh's name
+// filed later is still the one a SUBSET of that name finds.
+TEST_F(MeshScripts, ATypeShapeKeepsItsBuildersNameAndShadowsNoGeometry)
+{
+    struct SRow
+    {
+        const char* m_szType;
+        const char* m_szBuilderName;
+    };
+    const SRow rows[] = {
+        {"TYPE = CUBE\nSIZE = 1, 1, 1", "GEOMETRY_CUBE"},
+        {"TYPE = sphere\nRADIUS = 2", "GEOMETRY_SPHERE"},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szType);
+        m_Manager.Release();
+        SetUp();
+        CMesh* pMesh = ReadMesh(Read(std::string("MESH Hull\n{\n") + row.m_szType + "\n}\n", "MESH"), &m_Manager);
+        ASSERT_NE(pMesh, nullptr);
+        ASSERT_EQ(m_Manager.GetGeometries().GetCount(), 2u);
+        const CGeometry* pShape = dynamic_cast<const CGeometry*>(m_Manager.GetGeometries().Get(1));
+        ASSERT_NE(pShape, nullptr);
+        EXPECT_EQ(pShape->GetName(), row.m_szBuilderName);
+        EXPECT_EQ(pMesh->GetFirstLayer()->GetSubsets().Get(0)->GetGeometry(), pShape);
+
+        auto* pHull = new CGeometry(3);
+        pHull->SetName("Hull");
+        m_Manager.AddGeometry(pHull);
+        std::unique_ptr<CSubset> pSubset(ReadSubset(Read("SUBSET S\n{\nGEOMETRY = Hull\n}\n", "SUBSET"), &m_Manager));
+        ASSERT_NE(pSubset, nullptr);
+        EXPECT_EQ(pSubset->GetGeometry(), pHull);
+    }
+}
+
 TEST_F(MeshScripts, AGeometryMeshAfterATypeWinsAndBothStayFiled)
 {
     CMesh* pMesh = ReadMesh(Read("MESH Both\n{\nTYPE = SPHERE\nRADIUS = 1\nGEOMETRY = Box\n}\n", "MESH"), &m_Manager);
