@@ -6,6 +6,7 @@
 #include "Animation/kv_Key.h"
 #include "Assets/kv_AssetReaders.h"
 #include "Assets/kv_ContentDesc.h"
+#include "Assets/kv_Material.h"
 #include "Assets/kv_ScriptDocument.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Property.h"
@@ -124,7 +125,11 @@ namespace Korvane
             CTechniqueStatePassState* pPass = pState->GetPass(0);
             const SPipelineStageState* pStage = pPass != nullptr ? pPass->GetStage(MATERIAL_COLOR_STAGE) : nullptr;
             const SShaderVariableState* pVariable = pStage != nullptr ? pStage->FindVariableStateBySemantic(SEMANTIC_COLOR) : nullptr;
-            return pVariable != nullptr ? pVariable->GetVariable() : nullptr;
+            IVariable* pColor = pVariable != nullptr ? pVariable->GetVariable() : nullptr;
+            // The material's draws keep the animated value over its defaults.
+            if (auto* pMaterial = dynamic_cast<CGraphicsMaterial*>(pUser); pMaterial != nullptr && pColor != nullptr)
+                pMaterial->SetAnimatedColor(pColor);
+            return pColor;
         }
 
         // Null for a Type the reader does not know (its place is kept so later

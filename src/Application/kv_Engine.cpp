@@ -21,6 +21,7 @@
 #include "Scene/kv_EngineNode.h"
 #include "Scene/kv_LightComponent.h"
 #include "Scene/kv_Object3D.h"
+#include "Scene/kv_Renderers.h"
 #include "Sequencer/kv_Opus.h"
 
 namespace Korvane {
@@ -127,11 +128,13 @@ CEngine::~CEngine()
 
 CComponent* CEngine::CreateComponent(CObject3D& object, int iType)
 {
-    // The sprite and rigid mesh renderers (types 8 and 6) come with the
-    // renderer components; the default actors ask only for cameras and lights.
+    // The default actors ask only for cameras and lights; the renderers come
+    // without a mesh or sprite state, which their users set.
     CComponent* component = nullptr;
     switch (iType)
     {
+    case COMPONENT_TYPE_SPRITE_RENDERER: component = new CSpriteRenderer(); break;
+    case COMPONENT_TYPE_RIGID_MESH_RENDERER: component = new CRigidMeshRenderer(); break;
     case COMPONENT_TYPE_LIGHT: component = new CLightComponent(&object); break;
     case COMPONENT_TYPE_CAMERA: component = new CCameraComponent(); break;
     default: return nullptr;

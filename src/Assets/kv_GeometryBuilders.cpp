@@ -223,8 +223,10 @@ namespace Korvane
         {
             const float m = static_cast<float>(bReversed ? 2 - i : i);
             const float fAngle = m * 2.0943952f + 1.5707964f;
-            const float d = std::cos(fAngle) * fRadius;
-            const float e = std::sin(fAngle) * fRadius;
+            const float c = std::cos(fAngle);
+            const float s = std::sin(fAngle);
+            const float d = c * fRadius;
+            const float e = s * fRadius;
             switch (iPlane)
             {
             case 0: writer.Position(i, {0.0f, d, e}); writer.Normal(i, {1.0f, 0.0f, 0.0f}); break;
@@ -235,7 +237,9 @@ namespace Korvane
             case 5: writer.Position(i, {d, e, 0.0f}); writer.Normal(i, {0.0f, 0.0f, -1.0f}); break;
             default: break;
             }
-            writer.UV(i, (d / fRadius + 1.0f) * 0.5f, (e / fRadius + 1.0f) * 0.5f);
+            // d / r and e / r without the division, which a radius of 0 would
+            // make NaN: the corners' place on the unit circle.
+            writer.UV(i, (c + 1.0f) * 0.5f, (s + 1.0f) * 0.5f);
         }
         return pGeometry;
     }

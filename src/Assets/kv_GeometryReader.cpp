@@ -8,6 +8,7 @@
 #include "Content/kv_Entity.h"
 #include "Content/kv_Property.h"
 #include "Core/kv_Message.h"
+#include "Core/kv_Number.h"
 #include "Core/kv_String.h"
 
 #include <cstdlib>
@@ -153,7 +154,7 @@ namespace Korvane
                 const std::vector<std::string> tokens = pProperty->GetValueTokens();
                 SGeometryPolygon& polygon = desc.AddPolygon();
                 for (std::size_t t = 0; t + 1 < tokens.size(); ++t)
-                    polygon.AddIndex(static_cast<uint32_t>(std::atoi(tokens[t].c_str())));
+                    polygon.AddIndex(static_cast<uint32_t>(ParseInt(tokens[t])));
             }
         }
 

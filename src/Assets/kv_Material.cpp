@@ -11,7 +11,9 @@
 #include "Scene/kv_EngineNode.h"
 #include "Scene/kv_Variable.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace Korvane
 {
@@ -20,10 +22,13 @@ namespace Korvane
         constexpr const char* DIRECTIONAL_LIGHT = "DirectionalLight";
         constexpr const char* POINT_LIGHT = "PointLight";
 
+        // A variable of another type leaves the slot as it was, so that it
+        // never undoes a good binding of the same name.
         template <class TVariable>
         void Bind(TVariable*& pSlot, IVariable* pVariable)
         {
-            pSlot = dynamic_cast<TVariable*>(pVariable);
+            if (TVariable* pTyped = dynamic_cast<TVariable*>(pVariable))
+                pSlot = pTyped;
         }
 
         template <class TVariable>
@@ -62,7 +67,46 @@ namespace Korvane
 
     void CGraphicsMaterial::OnTechniqueStateSet(CTechniqueState* /*pState*/)
     {
+        // Variables of the previous state may be freed with it.
+        m_pAnimatedColor = nullptr;
+        ClearBindings();
         BindAllStages();
+    }
+
+    void CGraphicsMaterial::SetAnimatedColor(IVariable* pVariable)
+    {
+        m_pAnimatedColor = pVariable;
+        SetDefaults();
+    }
+
+    void CGraphicsMaterial::ApplyDefaults()
+    {
+        uint8_t aSaved[sizeof(float) * 16];
+        uint32_t uiSaved = 0;
+        if (m_pAnimatedColor != nullptr && m_pAnimatedColor->GetValuePtr() != nullptr)
+        {
+            uiSaved = std::min<uint32_t>(m_pAnimatedColor->GetByteSize(), sizeof(aSaved));
+            std::memcpy(aSaved, m_pAnimatedColor->GetValuePtr(), uiSaved);
+        }
+        SetDefaults();
+        if (uiSaved != 0)
+            std::memcpy(m_pAnimatedColor->GetValuePtr(), aSaved, uiSaved);
+    }
+
+    void CGraphicsMaterialLit::ClearBindings()
+    {
+        for (CVariableFloat3*& pLight : m_apDirectionalLight)
+            pLight = nullptr;
+        m_pPointLight = nullptr;
+        m_pCameraPosition = nullptr;
+        m_pWorldViewProjection = nullptr;
+        m_pWorld = nullptr;
+        m_pWorldInverseTranspose = nullptr;
+        m_pTex = nullptr;
+        m_pAmbient = nullptr;
+        m_pDiffuse = nullptr;
+        m_pSpecular = nullptr;
+        m_pReflect = nullptr;
     }
 
     void CGraphicsMaterialLit::BindVariable(const std::string& property, IVariable* pVariable)

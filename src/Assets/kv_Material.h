@@ -55,16 +55,30 @@ namespace Korvane
         virtual void UpdateSceneVariables(const CPerScene& /*perScene*/) {}
         virtual void UpdateObjectVariables(const CPerObject& /*perObject*/) {}
 
-        // Binds every stage of the state's first pass.
+        // Forgets what the previous state offered, then binds every stage of
+        // the new state's first pass.
         void OnTechniqueStateSet(CTechniqueState* pState) override;
+
+        // The state's variable that an animation of the material's colour
+        // drives (null: none). It is set to the defaults once, then the
+        // animation's values stand over them at every draw.
+        void SetAnimatedColor(IVariable* pVariable);
+        IVariable* GetAnimatedColor() const { return m_pAnimatedColor; }
+        // SetDefaults for a draw: the animated colour keeps what the animation
+        // last wrote into it.
+        void ApplyDefaults();
 
         int GetMaterialType() const { return m_iMaterialType; }
         void SetMaterialType(int iType) { m_iMaterialType = iType; }
         CPerMaterial* GetPerMaterial() const { return m_pPerMaterial; }
 
     protected:
+        // Drops every variable taken from the technique state.
+        virtual void ClearBindings() {}
+
         CPerMaterial* m_pPerMaterial = nullptr; // owned
         int m_iMaterialType = GRAPHICS_MATERIAL_NONE;
+        IVariable* m_pAnimatedColor = nullptr; // the state's, not owned
     };
 
     // Ambient, diffuse, specular and reflect colours, the camera, three
@@ -101,6 +115,9 @@ namespace Korvane
         CVariableFloat4* GetReflectVariable() const { return m_pReflect; }
         SMaterialDesc& GetDesc() { return m_Desc; }
 
+    protected:
+        void ClearBindings() override;
+
     private:
         // The technique state's variables, not owned.
         CVariableFloat3* m_apDirectionalLight[DIRECTIONAL_LIGHT_SLOTS] = {};
@@ -131,6 +148,9 @@ namespace Korvane
 
         CVariableFloat4* GetColorVariable() const { return m_pColor; }
         SMaterialDesc& GetDesc() { return m_Desc; }
+
+    protected:
+        void ClearBindings() override { m_pColor = nullptr; }
 
     private:
         SMaterialDesc m_Desc;

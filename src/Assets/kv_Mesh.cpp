@@ -41,7 +41,8 @@ namespace Korvane
                 pGeometry = BuildSphere(style, entity.GetPropertyValueAsFloat("RADIUS"), MESH_SPHERE_SEGMENTS, MESH_SPHERE_SEGMENTS);
             if (pGeometry == nullptr)
                 return nullptr;
-            pGeometry->SetName(entity.GetNameRef());
+            // The shape keeps the builder's name, so that it never shadows a
+            // GEOMETRY that a later SUBSET names after the mesh.
             pGeometry->UploadToGPU();
             manager.AddGeometry(pGeometry);
             return pGeometry;

@@ -14,6 +14,7 @@
 #include "Core/kv_Vector3.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Korvane
 {
@@ -227,16 +228,34 @@ namespace Korvane
         return MatrixDetail::Determinant(MatrixDetail::Minors(matrix));
     }
 
-    // The inverse by cofactors. A singular matrix (determinant 0) has none: the result is then the zero matrix,
-    // so that no infinity or NaN reaches a shader constant. The determinant is reported when asked for.
-    constexpr SFloat4x4 MatrixInverse(const SFloat4x4& matrix, float* pDeterminant = nullptr)
+    // Neither NaN nor an infinity.
+    constexpr bool IsFinite(float value)
+    {
+        return value == value && value <= std::numeric_limits<float>::max() && value >= -std::numeric_limits<float>::max();
+    }
+
+    constexpr bool IsFinite(const SFloat4x4& matrix)
+    {
+        for (const auto& row : matrix.m)
+            for (float value : row)
+                if (!IsFinite(value))
+                    return false;
+        return true;
+    }
+
+    // The inverse by cofactors. A singular matrix (determinant 0), or one so nearly singular that its inverse
+    // leaves the float range, has none: the result is then the zero matrix, so that no infinity or NaN reaches a
+    // shader constant, and pInverted (when asked for) is false. The determinant is reported when asked for.
+    constexpr SFloat4x4 MatrixInverse(const SFloat4x4& matrix, float* pDeterminant = nullptr, bool* pInverted = nullptr)
     {
         const MatrixDetail::SMinors minors = MatrixDetail::Minors(matrix);
         const float determinant = MatrixDetail::Determinant(minors);
         if (pDeterminant != nullptr)
             *pDeterminant = determinant;
+        if (pInverted != nullptr)
+            *pInverted = false;
         SFloat4x4 result;
-        if (determinant == 0.0f)
+        if (determinant == 0.0f || !IsFinite(determinant))
             return result;
 
         const auto& m = matrix.m;
@@ -255,6 +274,10 @@ namespace Korvane
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
                 result.m[i][j] = inverse[i][j] * reciprocal;
+        if (!IsFinite(result))
+            return SFloat4x4();
+        if (pInverted != nullptr)
+            *pInverted = true;
         return result;
     }
 
@@ -374,7 +397,8 @@ namespace Korvane
         return result;
     }
 
-    // Depth goes from 0 at nearZ to 1 at farZ. The depth terms are range = far / (far - near) and
+    // fovY must lie strictly between 0 and pi, aspect be above 0 and nearZ differ from farZ; callers hold
+    // content's values inside. Depth goes from 0 at nearZ to 1 at farZ. The depth terms are range = far / (far - near) and
     // -range x near, in that order of operations: with near 0.1 and far 300000 they are exactly the floats
     // 1.0000004 (0x3F800003) and -0.10000004 (0xBDCCCCD2) that the renderer's shaders were tuned with.
     inline SFloat4x4 MatrixPerspectiveFovLH(float fovY, float aspect, float nearZ, float farZ)

@@ -1,6 +1,7 @@
 #include "Graphics/kv_PerObject.h"
 
 #include "Core/kv_Matrix.h"
+#include "Core/kv_Message.h"
 #include "Graphics/kv_BufferDesc.h"
 #include "Graphics/kv_ConstantBuffer.h"
 #include "Graphics/kv_GraphicsDevice.h"
@@ -48,7 +49,18 @@ namespace Korvane
         linear.m[3][2] = 0.0f;
         linear.m[3][3] = 1.0f;
         m_WorldMirror = world;
-        m_WorldInverseTransposeMirror = MatrixTranspose(MatrixInverse(linear));
+        // A scale of 0 has no inverse and its object is not seen: no word. A
+        // scale so small that the inverse overflows is said once.
+        float fDeterminant = 0.0f;
+        bool bInverted = false;
+        m_WorldInverseTransposeMirror = MatrixTranspose(MatrixInverse(linear, &fDeterminant, &bInverted));
+        if (!bInverted && fDeterminant != 0.0f && !m_bInverseRefused)
+        {
+            const CVector3<float> scale = local.GetScale();
+            SetLastMessage("Object %s: scale (%g, %g, %g) is too small to light; its normals are drawn as zero", m_pObject->GetName().c_str(),
+                           static_cast<double>(scale.x), static_cast<double>(scale.y), static_cast<double>(scale.z));
+            m_bInverseRefused = true;
+        }
         m_WorldViewProjectionMirror = MatrixMultiply(MatrixMultiply(world, perScene.GetViewMirror()), perScene.GetProjectionMirror());
         m_Data.m_World = MatrixTranspose(m_WorldMirror);
         m_Data.m_WorldInverseTranspose = MatrixTranspose(m_WorldInverseTransposeMirror);

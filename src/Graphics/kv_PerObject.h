@@ -72,6 +72,7 @@ namespace Korvane
         SFloat4x4 m_WorldMirror;
         SFloat4x4 m_WorldInverseTransposeMirror;
         SFloat4x4 m_WorldViewProjectionMirror;
+        bool m_bInverseRefused = false; // said already
     };
 
     // A new per-object block for the object; the caller owns it.

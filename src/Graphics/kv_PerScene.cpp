@@ -1,6 +1,8 @@
 #include "Graphics/kv_PerScene.h"
 
+#include "Assets/kv_CameraAsset.h"
 #include "Assets/kv_LightAsset.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_Matrix.h"
 #include "Graphics/kv_BufferDesc.h"
 #include "Graphics/kv_ConstantBuffer.h"
@@ -89,7 +91,17 @@ namespace Korvane
         const CVector3<float> forward = Vector3Rotate(CVector3<float>(0.0f, 0.0f, 1.0f), rotation);
         const CVector3<float> up = Vector3Rotate(CVector3<float>(0.0f, 1.0f, 0.0f), rotation);
         m_ViewMirror = MatrixLookToLH(eye, forward, up);
-        m_ProjectionMirror = MatrixPerspectiveFovLH(camera.GetFov(), ASPECT, NEAR_Z, FAR_Z);
+        float fFov = camera.GetFov();
+        if (!(fFov >= MIN_FOV && fFov <= MAX_FOV))
+        {
+            const float fHeld = IsFinite(fFov) ? std::clamp(fFov, MIN_FOV, MAX_FOV) : CCameraAsset::DEFAULT_FOV;
+            if (!m_bFovHeld)
+                SetLastMessage("Camera %s: field of view %g has no perspective; drawn with %g", camera.GetName().c_str(),
+                               static_cast<double>(fFov), static_cast<double>(fHeld));
+            m_bFovHeld = true;
+            fFov = fHeld;
+        }
+        m_ProjectionMirror = MatrixPerspectiveFovLH(fFov, ASPECT, NEAR_Z, FAR_Z);
         m_Data.m_View = MatrixTranspose(m_ViewMirror);
         m_Data.m_Projection = MatrixTranspose(m_ProjectionMirror);
         m_Data.m_ViewProjection = MatrixTranspose(MatrixMultiply(m_ViewMirror, m_ProjectionMirror));

@@ -126,13 +126,19 @@ namespace Korvane
         static constexpr float FAR_Z = 300000.0f;
         static constexpr float ORTHOGRAPHIC_WIDTH = 1920.0f;
         static constexpr float ORTHOGRAPHIC_HEIGHT = 1080.0f;
+        // The fields of view a perspective can be made of: 0 and pi and
+        // beyond give an infinite or mirrored projection.
+        static constexpr float MIN_FOV = 0.001f;
+        static constexpr float MAX_FOV = 3.1405927f; // pi - 0.001
 
         CPerSceneDx() = default;
         ~CPerSceneDx() override = default;
 
         // Perspective: view from the transform's position and rotation, the
         // component's field of view. Orthographic: only the orthographic
-        // projection and the camera position change.
+        // projection and the camera position change. A field of view outside
+        // MIN_FOV..MAX_FOV is held at the nearer end (a NaN at the camera
+        // asset's default), said once per block.
         void UpdateCamera(const CTransform& cameraTransform, const CCameraComponent& camera) override;
         void UpdateDirectionalLight(const CTransform& lightTransform, const CLightComponent& light, uint32_t uiIndex) override;
         void UpdatePointLight(const CTransform& lightTransform, const CLightComponent& light, uint32_t uiIndex) override;
@@ -143,6 +149,7 @@ namespace Korvane
     private:
         SFloat4x4 m_ViewMirror;
         SFloat4x4 m_ProjectionMirror;
+        bool m_bFovHeld = false; // said already
     };
 
     // A new per-scene block; the caller owns it.

@@ -32,7 +32,7 @@ namespace Korvane
         CGraphicsMaterial* pMaterial = surface.m_pMaterial;
         if (pMaterial == nullptr)
             return 0;
-        pMaterial->SetDefaults();
+        pMaterial->ApplyDefaults();
         pMaterial->UpdateSceneVariables(perScene);
         pMaterial->UpdateObjectVariables(perObject);
         CTechniqueState* pState = pMaterial->GetTechniqueState();

@@ -89,6 +89,13 @@ namespace Korvane
         return pStage != nullptr ? &pStage->m_ShaderResources : nullptr;
     }
 
+    CTechniqueState::CTechniqueState() : CAsset(ASSET_KIND_TECHNIQUE_STATE)
+    {
+        // Main thread only, as every technique state is made.
+        static uint64_t s_uiLastSerial = 0;
+        m_uiSerial = ++s_uiLastSerial;
+    }
+
     CTechniqueState::~CTechniqueState() { m_Passes.DeleteAll(); }
 
     void CTechniqueState::AddPass(CTechniqueStatePassState* pTechniqueStatePass)

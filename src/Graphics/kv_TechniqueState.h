@@ -153,7 +153,7 @@ namespace Korvane
     class CTechniqueState : public CAsset, public CGraph
     {
     public:
-        CTechniqueState() : CAsset(ASSET_KIND_TECHNIQUE_STATE) {}
+        CTechniqueState();
         ~CTechniqueState() override;
 
         CTechniqueState(const CTechniqueState&) = delete;
@@ -170,10 +170,15 @@ namespace Korvane
         uint32_t PassCount() const { return m_Passes.GetSize(); }
         // Pass count, the technique's pass count and the node count agree.
         bool IsConsistent() const;
+        // A number no other technique state of the process ever had: what a
+        // user caches may be keyed on it, never on the state's address, which
+        // a later state can reuse.
+        uint64_t GetSerial() const { return m_uiSerial; }
 
         CArrayPtr<CTechniqueStatePassState> m_Passes;
 
     private:
         CTechnique* m_pTechnique = nullptr; // not owned
+        uint64_t m_uiSerial = 0;
     };
 }

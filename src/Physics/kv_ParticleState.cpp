@@ -334,7 +334,7 @@ namespace Korvane
     void CParticleState::BindBillboardTechnique(CTechniqueState* pTechnique)
     {
         m_Billboard = SBillboardBinding();
-        m_Billboard.m_pTechnique = pTechnique;
+        m_Billboard.m_uiTechniqueSerial = pTechnique != nullptr ? pTechnique->GetSerial() : 0;
         CTechniqueStatePassState* pPass = pTechnique != nullptr && pTechnique->PassCount() > 0 ? pTechnique->GetPass(0) : nullptr;
         if (pPass == nullptr)
             return;
@@ -359,7 +359,8 @@ namespace Korvane
         CGeometry* pQuad = builtIns.GetBillboardQuad();
         if (pTechnique == nullptr || pQuad == nullptr)
             return 0;
-        if (pTechnique != m_Billboard.m_pTechnique)
+        // Keyed on the serial: a new state may be made where a deleted one was.
+        if (pTechnique->GetSerial() != m_Billboard.m_uiTechniqueSerial)
             BindBillboardTechnique(pTechnique);
         if (pTexture != m_Billboard.m_pTexture)
         {

@@ -221,7 +221,7 @@ namespace Korvane
         // the particle states were made) so that the frame looks up no name.
         struct SBillboardBinding
         {
-            CTechniqueState* m_pTechnique = nullptr;
+            uint64_t m_uiTechniqueSerial = 0; // the bound state's (0: none)
             IVariable* m_pColor = nullptr;
             CShaderResourceTextureResolver<CTextureT<CTexture2D>>* m_pResolver = nullptr;
             CTexture* m_pTexture = nullptr;

@@ -235,10 +235,11 @@ namespace Korvane
         CGeometry* pQuad = builtIns.GetSpriteQuad();
         if (pTechnique == nullptr || pQuad == nullptr)
             return;
-        // The technique's sprite resolver is found once per technique state.
-        if (pTechnique != m_pBoundTechnique)
+        // The technique's sprite resolver is found once per technique state,
+        // known by its serial: a new state may be made where a deleted one was.
+        if (pTechnique->GetSerial() != m_uiBoundTechniqueSerial)
         {
-            m_pBoundTechnique = pTechnique;
+            m_uiBoundTechniqueSerial = pTechnique->GetSerial();
             CTechniqueStatePassState* pPass = pTechnique->GetPass(0);
             SShaderResourceStateBuffer* pResources = pPass != nullptr ? pPass->GetShaderResources(STAGE_PIXEL) : nullptr;
             SShaderResourceState* pResource = pResources != nullptr ? pResources->GetState(0) : nullptr;

@@ -187,7 +187,7 @@ namespace Korvane
 
     private:
         CSpriteState* m_pSpriteState = nullptr; // not owned
-        CTechniqueState* m_pBoundTechnique = nullptr;        // the technique state m_pResolver was found in
+        uint64_t m_uiBoundTechniqueSerial = 0;               // of the technique state m_pResolver was found in (0: none)
         CShaderResourceSpriteResolverT<CSpriteState>* m_pResolver = nullptr; // not owned
     };
 

@@ -38,15 +38,18 @@ namespace Korvane
         constexpr const char* SCRIPT_EXTENSION = ".script";
 
         // Key 2 needs both the audio layer and a playable sound; without them
-        // the sequence runs on the system counter for the controller's DURATION.
-        void ReadTimeController(const CEntity& controller, CEngineNode* pNode, SSequenceData& record)
+        // the sequence runs on the system counter for the controller's
+        // DURATION, or the sequence's own when the controller gives none.
+        void ReadTimeController(const CEntity& controller, CEngineNode* pNode, SSequenceData& record, const CEntity& sequence,
+                                const std::string& strScript)
         {
             const std::string strSource = controller.GetPropertyValueAsString("TIME_SOURCE");
             if (EqualsNoCase(strSource, "AUDIO"))
             {
+                const std::string strSound = controller.GetPropertyValueAsString("SOUND");
                 CSound* pSound = nullptr;
                 if (IsAudioReady() && pNode != nullptr)
-                    pSound = dynamic_cast<CSound*>(pNode->FindSound(controller.GetPropertyValueAsString("SOUND")));
+                    pSound = dynamic_cast<CSound*>(pNode->FindSound(strSound));
                 // A sound whose data could not be played is silent and has no
                 // length: it cannot carry the show either.
                 const double dLength = pSound != nullptr ? pSound->GetLength() : 0.0;
@@ -59,7 +62,18 @@ namespace Korvane
                     return;
                 }
                 record.m_iTimeSourceKey = 1;
-                record.m_dDuration = controller.GetPropertyValueAsDouble("DURATION");
+                const bool bOwn = !controller.HasProperty("DURATION") && sequence.HasProperty("DURATION");
+                record.m_dDuration = (bOwn ? sequence : controller).GetPropertyValueAsDouble("DURATION");
+                // Without the audio layer there is no music to miss.
+                if (IsAudioReady())
+                {
+                    if (controller.HasProperty("DURATION") || bOwn)
+                        SetLastMessage("Sequence %s: TIME_CONTROLLER SOUND %s is missing or silent; played on the system clock for %g s without music",
+                                       strScript.c_str(), strSound.c_str(), record.m_dDuration);
+                    else
+                        SetLastMessage("Sequence %s: TIME_CONTROLLER SOUND %s is missing or silent and no DURATION is given; the show ends at once",
+                                       strScript.c_str(), strSound.c_str());
+                }
                 return;
             }
             if (EqualsNoCase(strSource, "SYSTEM"))
@@ -154,7 +168,7 @@ namespace Korvane
 
         if (entity.GetChildEntityCount(CONTROLLER_CATEGORY) == 1)
         {
-            ReadTimeController(*entity.GetChildEntity(CONTROLLER_CATEGORY, 0), pNode, *pRecord);
+            ReadTimeController(*entity.GetChildEntity(CONTROLLER_CATEGORY, 0), pNode, *pRecord, entity, script.GetFileName());
             pSequence->SetDuration(pRecord->m_dDuration);
         }
         else

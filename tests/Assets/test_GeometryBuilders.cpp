@@ -239,6 +239,32 @@ TEST(GeometryBuilders, TheScriptTriangleStartsItsReversedOrderAtTheThirdCorner)
     EXPECT_EQ(pVertices->GetNormal(1), Vec(0, 0, -1));
 }
 
+// The texture corners depend on the angles alone: a radius of 0 or below
+// gives the unit triangle's, never a NaN.
+TEST(GeometryBuilders, TheTrianglesTextureCornersDoNotDependOnItsRadius)
+{
+    std::unique_ptr<CGeometry> pUnit(BuildTriangle(Style(true), 1, 5));
+    ASSERT_NE(pUnit, nullptr);
+    const struct
+    {
+        const char* m_szName;
+        float m_fRadius;
+    } rows[] = {{"zero", 0.0f}, {"negative", -2.0f}, {"tiny", 1e-30f}, {"large", 1e20f}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        std::unique_ptr<CGeometry> pTriangle(BuildTriangle(Style(true), row.m_fRadius, 5));
+        ASSERT_NE(pTriangle, nullptr);
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            const auto uv = pTriangle->GetVertexBufferCPU()->GetManipulator()->GetUV(i);
+            const auto unit = pUnit->GetVertexBufferCPU()->GetManipulator()->GetUV(i);
+            EXPECT_NEAR(uv.x, unit.x, 1e-6f) << "corner " << i;
+            EXPECT_NEAR(uv.y, unit.y, 1e-6f) << "corner " << i;
+        }
+    }
+}
+
 TEST(GeometryBuilders, TheTexturedCubeGivesEachFaceItsOwnCornersAndNormalisedPositionsAsNormals)
 {
     std::unique_ptr<CGeometry> pCube(BuildCube(Style(true, true), 2, 2, 2));

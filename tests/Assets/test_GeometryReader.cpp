@@ -230,6 +230,40 @@ TEST_F(GeometryReader, APolygonNamingAVertexTheScriptLacksDrawsNothing)
         << GetLastMessage();
 }
 
+// Indices are read as the script's other integers are: a value past the
+// 32-bit range is held at its end (and so names no vertex), it never wraps
+// round to a vertex the script has.
+TEST_F(GeometryReader, PolygonIndicesAreReadAsWholeNumbersHeldAtTheirRange)
+{
+    struct SRow
+    {
+        const char* m_szName;
+        const char* m_szPolygon;
+        std::vector<uint32_t> m_Expected;
+    };
+    const SRow rows[] = {
+        {"plain indices", "0 2 1 0", {0, 2, 1}},
+        {"signed and blank-padded", "+0 \t 1 , 2 0", {0, 1, 2}},
+        {"a fraction reads as its whole part", "0 1.9 2.2 0", {0, 1, 2}},
+        {"a word reads as 0", "two 1 2 0", {0, 1, 2}},
+        {"past 32 bits names no vertex", "0 1 4294967296 0", {0, 0, 0}},
+        {"far past 64 bits names no vertex", "0 99999999999999999999999 2 0", {0, 0, 0}},
+        {"negative names no vertex", "0 -2147483649 2 0", {0, 0, 0}},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        m_Manager.Release();
+        CGeometry* pGeometry = Read(Geometry("Tri", std::string("TYPE = COMPLEX\n"
+                                                                "Vertices V\n{\nVertex A\n{\nPosition = 0 0 0\n}\n"
+                                                                "Vertex B\n{\nPosition = 1 0 0\n}\nVertex C\n{\nPosition = 0 1 0\n}\n}\n"
+                                                                "Polygons P\n{\nPolygon = ") +
+                                                        row.m_szPolygon + "\n}\n"));
+        ASSERT_NE(pGeometry, nullptr);
+        EXPECT_EQ(Indices(*pGeometry), row.m_Expected);
+    }
+}
+
 TEST_F(GeometryReader, BrokenScriptsGiveTheirFallBacksOrNoGeometry)
 {
     EXPECT_EQ(ReadGeometry(nullptr, &m_Manager), nullptr);

@@ -132,6 +132,90 @@ TEST(GraphicsMaterialLit, AVariableOfAnotherTypeBindsNothing)
     material.SetDefaults(); // writes nothing anywhere
 }
 
+// Two variables of one name: the one of the type the name calls for is kept,
+// whichever comes first.
+TEST(GraphicsMaterialLit, AVariableOfAnotherTypeKeepsAGoodBindingOfTheSameName)
+{
+    struct SRow
+    {
+        const char* m_szName;
+        std::vector<SVariableRow> m_Variables;
+        uint32_t m_uiGood; // index of the float4 among the variables
+    };
+    const SRow rows[] = {
+        {"good first", {{"Material.Diffuse", VARIABLE_TYPE_FLOAT4}, {"material.diffuse", VARIABLE_TYPE_FLOAT3}}, 0},
+        {"good last", {{"material.diffuse", VARIABLE_TYPE_FLOAT3}, {"Material.Diffuse", VARIABLE_TYPE_FLOAT4}}, 1},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        CTechniqueFixture technique(row.m_Variables);
+        CGraphicsMaterialLit material;
+        material.SetTechniqueState(&technique.State());
+        const SPipelineStageStateConstantBuffer* pBuffer = technique.State().GetPass(0)->GetConstantBuffers(STAGE_VERTEX)->GetBuffer(0);
+        EXPECT_EQ(material.GetDiffuseVariable(), pBuffer->GetState(row.m_uiGood)->GetVariable());
+        EXPECT_NE(material.GetDiffuseVariable(), nullptr);
+    }
+}
+
+// A new technique state replaces every binding: what it does not offer is
+// unbound, so that nothing writes into the old state once it is gone.
+TEST(GraphicsMaterials, ANewTechniqueStateDropsWhatItDoesNotOffer)
+{
+    auto pFirst = std::make_unique<CTechniqueFixture>(LIT_VARIABLES);
+    CTechniqueFixture second({{"Material.Ambient", VARIABLE_TYPE_FLOAT4}});
+    CGraphicsMaterialLit lit;
+    CGraphicsMaterialUnlit unlit;
+    lit.SetTechniqueState(&pFirst->State());
+    unlit.SetTechniqueState(&pFirst->State());
+    lit.SetAnimatedColor(pFirst->Variable("Material.Diffuse"));
+    ASSERT_NE(lit.GetDiffuseVariable(), nullptr);
+    ASSERT_NE(unlit.GetColorVariable(), nullptr);
+
+    lit.SetTechniqueState(&second.State());
+    unlit.SetTechniqueState(&second.State());
+    pFirst.reset();
+    lit.SetDefaults();
+    unlit.SetDefaults();
+    lit.ApplyDefaults();
+    unlit.ApplyDefaults();
+    std::unique_ptr<CPerScene> pScene(CreatePerScene());
+    pScene->SetDirectionalLightCount(3);
+    pScene->SetPointLightCount(1);
+    lit.UpdateSceneVariables(*pScene);
+    std::unique_ptr<CPerObject> pObject(CreatePerObject(nullptr));
+    lit.UpdateObjectVariables(*pObject);
+
+    EXPECT_EQ(lit.GetAmbientVariable(), second.Variable("Material.Ambient"));
+    EXPECT_EQ(Float4(second.Variable("Material.Ambient")), (std::vector<float>{0.1f, 0.1f, 0.1f, 1.0f}));
+    EXPECT_EQ(lit.GetDiffuseVariable(), nullptr);
+    EXPECT_EQ(lit.GetWorldVariable(), nullptr);
+    EXPECT_EQ(lit.GetCameraPositionVariable(), nullptr);
+    EXPECT_EQ(lit.GetDirectionalLightVariable(1), nullptr);
+    EXPECT_EQ(lit.GetTexVariable(), nullptr);
+    EXPECT_EQ(lit.GetAnimatedColor(), nullptr);
+    EXPECT_EQ(unlit.GetColorVariable(), nullptr);
+}
+
+// An animated colour keeps what the animation wrote over the defaults that
+// every draw sets; the other colours still take theirs.
+TEST(GraphicsMaterialLit, AnAnimatedColourStandsOverTheDefaults)
+{
+    CTechniqueFixture technique(LIT_VARIABLES);
+    CGraphicsMaterialLit material;
+    material.SetTechniqueState(&technique.State());
+    IVariable* pDiffuse = technique.Variable("Material.Diffuse");
+    static_cast<float*>(pDiffuse->GetValuePtr())[0] = 0.5f;
+    material.SetAnimatedColor(pDiffuse);
+    EXPECT_EQ(Float4(pDiffuse), (std::vector<float>{1, 1, 1, 1})) << "the default until the animation writes";
+
+    material.GetDiffuseVariable()->SetValue(0.25f, 0.5f, 0.75f, 1.0f);
+    material.GetAmbientVariable()->SetValue(0.9f, 0.9f, 0.9f, 0.9f);
+    material.ApplyDefaults();
+    EXPECT_EQ(Float4(pDiffuse), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(Float4(technique.Variable("material.ambient")), (std::vector<float>{0.1f, 0.1f, 0.1f, 1.0f}));
+}
+
 TEST(GraphicsMaterialLit, DefaultsSceneAndObjectValuesReachTheBoundVariables)
 {
     CTechniqueFixture technique(LIT_VARIABLES);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 
 using namespace Korvane;
@@ -143,6 +144,51 @@ TEST_F(MeshScripts, ACubeTypeBuildsASimpleMeshOverTheWholeIndexBuffer)
     EXPECT_EQ(pSubset->GetSurfaces()[0].m_uiIndexCount, 0u);
     EXPECT_EQ(pSubset->GetSurfaces()[0].m_pMaterial, m_pMaterial);
 }
+
+namespace
+{
+    struct SShapeRow
+    {
+        const char* m_szName;
+        const char* m_szType;
+        const char* m_szBuilderName;
+    };
+
+    void PrintTo(const SShapeRow& row, std::ostream* pOut) { *pOut << row.m_szName; }
+
+    class MeshShapes : public MeshScripts, public ::testing::WithParamInterface<SShapeRow>
+    {
+    };
+}
+
+// A MESH's own shape keeps its builder's name: a GEOMETRY of the mesh's name
+// filed later is still the one a SUBSET of that name finds.
+TEST_P(MeshShapes, KeepTheirBuildersNameAndShadowNoGeometry)
+{
+    const SShapeRow& row = GetParam();
+    CMesh* pMesh = ReadMesh(Read(std::string("MESH Hull\n{\n") + row.m_szType + "\n}\n", "MESH"), &m_Manager);
+    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(m_Manager.GetGeometries().GetCount(), 2u);
+    const CGeometry* pShape = dynamic_cast<const CGeometry*>(m_Manager.GetGeometries().Get(1));
+    ASSERT_NE(pShape, nullptr);
+    EXPECT_EQ(pShape->GetName(), row.m_szBuilderName);
+    EXPECT_EQ(pMesh->GetFirstLayer()->GetSubsets().Get(0)->GetGeometry(), pShape);
+
+    auto* pHull = new CGeometry(3);
+    pHull->SetName("Hull");
+    m_Manager.AddGeometry(pHull);
+    CScript subsetScript;
+    ASSERT_TRUE(subsetScript.LoadFile(m_Folder.Write("Subset.script", "SUBSET S\n{\nGEOMETRY = Hull\n}\n").string()));
+    ASSERT_NE(subsetScript.GetEntity("SUBSET"), nullptr);
+    std::unique_ptr<CSubset> pSubset(ReadSubset(*subsetScript.GetEntity("SUBSET"), &m_Manager));
+    ASSERT_NE(pSubset, nullptr);
+    EXPECT_EQ(pSubset->GetGeometry(), pHull);
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, MeshShapes,
+                         ::testing::Values(SShapeRow{"Cube", "TYPE = CUBE\nSIZE = 1, 1, 1", "GEOMETRY_CUBE"},
+                                           SShapeRow{"Sphere", "TYPE = sphere\nRADIUS = 2", "GEOMETRY_SPHERE"}),
+                         [](const ::testing::TestParamInfo<SShapeRow>& info) { return std::string(info.param.m_szName); });
 
 TEST_F(MeshScripts, AGeometryMeshAfterATypeWinsAndBothStayFiled)
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 using namespace Korvane;
@@ -224,6 +226,40 @@ TEST(Matrix, SingularMatrixHasZeroInverse)
     EXPECT_EQ(MatrixInverse(MatrixScaling(1, 0, 1), &determinant), SFloat4x4());
     EXPECT_EQ(determinant, 0.0f);
     EXPECT_EQ(MatrixInverse(SFloat4x4()), SFloat4x4());
+}
+
+// No inverse that leaves the float range: such a matrix counts as singular.
+TEST(Matrix, InverseOutsideTheFloatRangeIsRefused)
+{
+    struct SRow
+    {
+        const char* m_szName;
+        SFloat4x4 m_Matrix;
+        bool m_bInverted;
+    };
+    SFloat4x4 withNaN = SFloat4x4::Identity();
+    withNaN.m[1][2] = std::numeric_limits<float>::quiet_NaN();
+    SFloat4x4 withInfinity = SFloat4x4::Identity();
+    withInfinity.m[0][0] = std::numeric_limits<float>::infinity();
+    const SRow rows[] = {
+        {"a scale of 1e-13, determinant below the normal floats", MatrixScaling(1e-13f, 1e-13f, 1e-13f), false},
+        {"one axis of 1e-39", MatrixScaling(1, 1e-39f, 1), false},
+        {"a NaN entry", withNaN, false},
+        {"an infinite entry", withInfinity, false},
+        {"a scale of 1e-3 inverts", MatrixScaling(1e-3f, 1e-3f, 1e-3f), true},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        bool bInverted = !row.m_bInverted;
+        const SFloat4x4 inverse = MatrixInverse(row.m_Matrix, nullptr, &bInverted);
+        EXPECT_EQ(bInverted, row.m_bInverted);
+        EXPECT_TRUE(IsFinite(inverse));
+        if (!row.m_bInverted)
+            EXPECT_EQ(inverse, SFloat4x4());
+        else
+            EXPECT_TRUE(MatrixNear(inverse * row.m_Matrix, SFloat4x4::Identity(), 1e-4f));
+    }
 }
 
 TEST(Matrix, DecomposeByHand)

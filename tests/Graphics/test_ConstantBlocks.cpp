@@ -3,6 +3,7 @@
 #include "Assets/kv_LightAsset.h"
 #include "Core/kv_MathTestSupport.h"
 #include "Core/kv_Matrix.h"
+#include "Core/kv_Message.h"
 #include "Graphics/kv_ConstantBuffer.h"
 #include "Graphics/kv_LightDx11.h"
 #include "Graphics/kv_PerObject.h"
@@ -19,6 +20,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <memory>
 
 using namespace Korvane;
@@ -125,6 +128,55 @@ TEST(PerScene, DefaultPerspectiveCameraGivesItsViewAndPosition)
     EXPECT_TRUE(VectorNear(centre, {0, 0, 0.99000031f}, 1e-5f));
 }
 
+// A field of view no perspective can be made of is held inside the range:
+// every matrix of the block and of an object stays finite, and the block says
+// so once, however many frames it is drawn.
+TEST(PerScene, AFieldOfViewWithoutPerspectiveIsHeldAndSaidOnce)
+{
+    struct SRow
+    {
+        const char* m_szName;
+        float m_fFov;
+        float m_fDrawnWith;
+    };
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const SRow rows[] = {
+        {"zero, as a word reads", 0.0f, CPerSceneDx::MIN_FOV},
+        {"negative", -1.0f, CPerSceneDx::MIN_FOV},
+        {"a full turn", 6.2831853f, CPerSceneDx::MAX_FOV},
+        {"half a turn", 3.1415927f, CPerSceneDx::MAX_FOV},
+        {"far past the range", 1e30f, CPerSceneDx::MAX_FOV},
+        {"not a number", fNaN, CCameraAsset::DEFAULT_FOV},
+        {"a wide one is kept", 3.0f, 3.0f},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        CPerSceneDx scene;
+        SCamera camera(CAMERA_KIND_PERSPECTIVE);
+        camera.m_Component.SetName("Lens");
+        camera.m_Component.GetFovVariable().SetValue(row.m_fFov);
+        camera.m_Transform.SetPosition(0, 0, -10);
+        CObject3D object(nullptr, nullptr, false);
+        const bool bHeld = row.m_fDrawnWith != row.m_fFov;
+        for (int iFrame = 0; iFrame < 2; ++iFrame)
+        {
+            ClearLastMessage();
+            scene.UpdateCamera(camera.m_Transform, camera.m_Component);
+            object.UpdatePerObjectConstants(scene);
+            const std::string strMessage = GetLastMessage();
+            if (bHeld && iFrame == 0)
+                EXPECT_NE(strMessage.find("Camera Lens: field of view"), std::string::npos) << strMessage;
+            else
+                EXPECT_EQ(strMessage, "") << "frame " << iFrame;
+        }
+        EXPECT_TRUE(IsFinite(scene.GetProjection()));
+        EXPECT_TRUE(IsFinite(scene.GetViewProjection()));
+        EXPECT_TRUE(IsFinite(object.GetPerObject()->GetWorldViewProjection()));
+        EXPECT_NEAR(scene.GetProjectionMirror().m[1][1], 1.0f / std::tan(row.m_fDrawnWith * 0.5f), 1e-3f);
+    }
+}
+
 TEST(PerScene, RotatedCameraLooksAlongItsTurnedAxis)
 {
     CPerSceneDx scene;
@@ -217,6 +269,47 @@ TEST(PerObject, ScaledAndMovedObjectGivesWorldAndNormalMatrices)
     EXPECT_TRUE(MatrixNear(block.GetWorldInverseTransposeMirror(), normals, 1e-7f));
     EXPECT_EQ(block.GetWorld(), MatrixTranspose(world));
     EXPECT_EQ(block.GetOwnerObject(), &object);
+}
+
+// Normals of a scale whose inverse leaves the float range are drawn as zero
+// and said once; a scale of 0 (an object scaled out of sight) says nothing.
+TEST(PerObject, AScaleWithoutAFiniteInverseGivesZeroNormals)
+{
+    struct SRow
+    {
+        const char* m_szName;
+        CVector3<float> m_vScale;
+        bool m_bSaid;
+        float m_fNormalX; // the normal matrix's first entry
+    };
+    const SRow rows[] = {
+        {"tiny uniform", {1e-13f, 1e-13f, 1e-13f}, true, 0.0f},
+        {"tiny on one axis, still invertible", {1, 1e-30f, 1}, false, 1.0f},
+        {"zero", {0, 0, 0}, false, 0.0f},
+        {"small but fine", {1e-3f, 1e-3f, 1e-3f}, false, 1000.0f},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        CObject3D object(nullptr, nullptr, false);
+        object.SetName("Dust");
+        object.GetLocalTransform()->SetScale(row.m_vScale.x, row.m_vScale.y, row.m_vScale.z);
+        CPerSceneDx scene;
+        for (int iFrame = 0; iFrame < 2; ++iFrame)
+        {
+            ClearLastMessage();
+            object.UpdatePerObjectConstants(scene);
+            const std::string strMessage = GetLastMessage();
+            if (row.m_bSaid && iFrame == 0)
+                EXPECT_NE(strMessage.find("Object Dust: scale"), std::string::npos) << strMessage;
+            else
+                EXPECT_EQ(strMessage, "") << "frame " << iFrame;
+        }
+        const CPerObject& block = *object.GetPerObject();
+        EXPECT_TRUE(IsFinite(block.GetWorldInverseTranspose()));
+        EXPECT_TRUE(IsFinite(block.GetWorldViewProjection()));
+        EXPECT_NEAR(block.GetWorldInverseTranspose().m[0][0], row.m_fNormalX, 0.1f);
+    }
 }
 
 TEST(PerObject, WorldViewProjectionUsesTheLastPerspectiveCamera)

@@ -1,9 +1,15 @@
+#include "Animation/kv_Animation.h"
+#include "Animation/kv_AnimationPlaybackState.h"
+#include "Animation/kv_AnimationReader.h"
 #include "Application/kv_ApplicationSettings.h"
 #include "Application/kv_Engine.h"
 #include "Assets/kv_Geometry.h"
 #include "Assets/kv_GeometryDesc.h"
 #include "Assets/kv_Material.h"
 #include "Assets/kv_Mesh.h"
+#include "Content/kv_Script.h"
+#include "Graphics/kv_BufferDesc.h"
+#include "Graphics/kv_ConstantBuffer.h"
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDeviceNull.h"
 #include "Graphics/kv_IndexBuffer.h"
@@ -17,13 +23,16 @@
 #include "Graphics/kv_ShaderVariable.h"
 #include "Graphics/kv_ShaderVariableState.h"
 #include "Scene/kv_Object3D.h"
+#include "Scene/kv_Scene.h"
 #include "Scene/kv_Transform.h"
 #include "Scene/kv_Variable.h"
 #include "Scene/kv_VariableType.h"
+#include "support/kv_AssetLoadingSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -191,6 +200,98 @@ TEST(SurfaceSemantics, TakeTheObjectsMatricesAndPosition)
         const auto* pPosition = dynamic_cast<const CVariableFloat3*>(pBufferState->FindVariableState("Position")->GetVariable());
         ASSERT_NE(pPosition, nullptr);
         EXPECT_EQ(pPosition->GetValue(), (CVector3<float>{1, 2, 3}));
+    }
+    DestroyEngine();
+}
+
+// An animation of a lit material's colour (the pixel variable with the Color
+// semantic, here its Material.Diffuse) reaches the uploaded constants of the
+// draw; the other colours take their defaults.
+TEST(SurfaceDraw, UploadsTheAnimatedMaterialColourOverTheDefaults)
+{
+    ASSERT_TRUE(CreateEngine(nullptr, SApplicationSettings()));
+    auto* pDevice = dynamic_cast<CGraphicsDeviceNull*>(GetGraphicsDevice());
+    if (pDevice == nullptr)
+    {
+        DestroyEngine();
+        GTEST_SKIP() << "the engine's device records nothing";
+    }
+    {
+        CVertexShader vertex;
+        CPixelShader pixel;
+        auto* pBuffer = new SPipelineStageConstantBuffer();
+        pBuffer->AddVariable(VARIABLE_TYPE_FLOAT4, SEMANTIC_COLOR, "Material.Diffuse").SetName("Diffuse");
+        pBuffer->AddVariable(VARIABLE_TYPE_FLOAT4, SEMANTIC_NONE, "Material.Ambient").SetName("Ambient");
+        CConstantBufferGPU* pGpu = pDevice->CreateConstantBuffer(MakeConstantBufferDesc(pBuffer->GetByteSize()), "Material");
+        pBuffer->SetBufferGPU(pGpu);
+        pBuffer->SetBufferCPU(new CConstantBufferCPU(MakeConstantBufferDesc(pBuffer->GetByteSize())));
+        pixel.AddConstantBuffer(pBuffer);
+        CTechnique technique;
+        auto* pPass = new CTechniquePass();
+        pPass->m_pVertexShader = &vertex;
+        pPass->m_pPixelShader = &pixel;
+        technique.AddPass(pPass);
+        auto* pState = new CTechniqueState();
+        pState->SetName("Painted");
+        pState->SetTechnique(&technique);
+        auto* pPassState = new CTechniqueStatePassState(pPass);
+        auto* pBufferState = new SPipelineStageStateConstantBuffer(pBuffer);
+        for (const SShaderVariable& variable : pBuffer->GetVariables())
+            pBufferState->AddVariableState(variable.GetName(), variable);
+        pPassState->GetStage(STAGE_PIXEL)->m_ConstantBuffers.AddBuffer(pBufferState);
+        pState->AddPass(pPassState);
+
+        CScene scene;
+        scene.AddTechniqueState(pState);
+        auto* pMaterial = new CGraphicsMaterialLit();
+        pMaterial->SetName("Paint");
+        pMaterial->SetTechniqueState(pState);
+        scene.AddGraphicsMaterial(pMaterial);
+
+        AssetLoadingTest::CTempFolder folder;
+        CScript script;
+        ASSERT_TRUE(script.LoadFile(folder
+                                        .Write("Paint.script", "ANIMATION Tint\n{\nDuration = 10\n"
+                                                               "AnimationLayer Main\n{\nAnimationTrackBinding b\n{\nWeight = 1\n"
+                                                               "ChannelType = Color\nVariableOwner = Paint\n"
+                                                               "VariableDriver r\n{\nType = Constant\nValue = 0.25\n}\n"
+                                                               "VariableDriver g\n{\nType = Constant\nValue = 0.5\n}\n"
+                                                               "VariableDriver b\n{\nType = Constant\nValue = 0.75\n}\n"
+                                                               "VariableDriver a\n{\nType = Constant\nValue = 1\n}\n"
+                                                               "}\n}\n}\n")
+                                        .string()));
+        ASSERT_NE(script.GetEntity("ANIMATION"), nullptr);
+        std::unique_ptr<CAnimation> pAnimation(ReadAnimation(&scene, *script.GetEntity("ANIMATION")));
+        ASSERT_NE(pAnimation, nullptr);
+        CAnimationPlaybackState playback;
+        playback.SetAnimation(pAnimation.get());
+        playback.Restart();
+
+        CGeometry geometry(3);
+        geometry.SetVertexBufferCPU(new CVertexBufferCPU(GetVertexFormat(SGeometryStyle()), 8));
+        geometry.SetIndexBufferCPU(new CIndexBufferCPU(4, 36));
+        ASSERT_TRUE(geometry.UploadToGPU(pDevice));
+        CSurface surface;
+        surface.m_uiIndexCount = 36;
+        surface.m_pMaterial = pMaterial;
+        std::unique_ptr<CPerScene> pScene(CreatePerScene());
+        std::unique_ptr<CPerObject> pObject(CreatePerObject(nullptr));
+        // Two frames: the animation writes in the update, the draw uploads.
+        for (int iFrame = 0; iFrame < 2; ++iFrame)
+        {
+            SCOPED_TRACE(iFrame);
+            playback.Evaluate(1.0);
+            playback.ApplyToObjects();
+            EXPECT_EQ(DrawSurface(surface, geometry, GetRenderOutput(), *pScene, *pObject), 1u);
+            SMappedSubresource mapped;
+            ASSERT_TRUE(pGpu->Map(MAP_READ, mapped, 0));
+            float afUploaded[8];
+            std::memcpy(afUploaded, mapped.m_pData, sizeof(afUploaded));
+            pGpu->Unmap(0);
+            EXPECT_EQ(std::vector<float>(afUploaded, afUploaded + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+            EXPECT_EQ(std::vector<float>(afUploaded + 4, afUploaded + 8), (std::vector<float>{0.1f, 0.1f, 0.1f, 1.0f}));
+        }
+        scene.Release();
     }
     DestroyEngine();
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -343,4 +344,19 @@ TEST(Effect, DeletingAnEffectDeletesItsTechniquesPassesButNothingTheyReferTo)
     // The shader and sampler outlive the effect (ASan would report otherwise).
     EXPECT_EQ(vertex.GetStage(), STAGE_VERTEX);
     EXPECT_EQ(sampler.GetDesc().m_Filter, SSamplerDesc{}.m_Filter);
+}
+
+// A state made where a deleted one lay is told apart by its serial.
+TEST(TechniqueStateSerial, IsNeverGivenTwiceEvenAtTheSameAddress)
+{
+    alignas(CTechniqueState) unsigned char storage[sizeof(CTechniqueState)];
+    auto* pFirst = new (storage) CTechniqueState();
+    const uint64_t uiFirst = pFirst->GetSerial();
+    pFirst->~CTechniqueState();
+    auto* pSecond = new (storage) CTechniqueState();
+    EXPECT_NE(pSecond->GetSerial(), uiFirst);
+    EXPECT_NE(pSecond->GetSerial(), 0u) << "0 stands for no state";
+    pSecond->~CTechniqueState();
+    CTechniqueState other;
+    EXPECT_GT(other.GetSerial(), uiFirst);
 }

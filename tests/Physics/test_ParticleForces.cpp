@@ -126,6 +126,8 @@ TEST_F(ParticleForcesTest, ParticleNearTheTargetDiesAtItsNextNoiseStep)
         updater.Update(state, m_Camera, 0.1);
         EXPECT_EQ(0, near.m_bAlive);
         EXPECT_EQ(CVector3<double>(0.0, 3.0, 0.0), near.m_Velocity); // not steered
+        // Integration of the same step passes it by too: it stays where it died.
+        EXPECT_EQ(CParticleUpdater::TARGET + CVector3<double>(9.0, 0.0, 0.0), near.m_Position);
         EXPECT_EQ(1, far.m_bAlive);
         EXPECT_NE(CVector3<double>(), far.m_Velocity);
         EXPECT_LE(Length(far.m_Velocity), 500.0);

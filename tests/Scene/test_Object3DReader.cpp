@@ -9,6 +9,7 @@
 #include "Scene/kv_LightComponent.h"
 #include "Scene/kv_Object3D.h"
 #include "Scene/kv_Object3DReader.h"
+#include "Scene/kv_Renderers.h"
 #include "Scene/kv_Scene.h"
 #include "Scene/kv_Transform.h"
 #include "support/kv_AssetLoadingSupport.h"
@@ -224,6 +225,46 @@ TEST_F(EngineScene, ComponentFactoryMakesCamerasAndOwnedLightsOnly)
     EXPECT_EQ(object->GetCameraComponent(), camera);
     EXPECT_EQ(CEngine::CreateComponent(*object, COMPONENT_TYPE_ORBIT_MOTION), nullptr);
     EXPECT_EQ(object->GetComponents().GetCount(), 2u);
+}
+
+// Each type the component factory knows lands in its own slot of the object;
+// any other type makes nothing.
+TEST_F(EngineScene, ComponentFactoryPlacesEachTypeInItsSlot)
+{
+    struct SRow
+    {
+        const char* m_szName;
+        int m_iType;
+        bool m_bMade;
+        uint32_t m_uiCameras, m_uiLights, m_uiRigidMeshRenderers, m_uiSpriteRenderers;
+    };
+    const SRow rows[] = {
+        {"camera", COMPONENT_TYPE_CAMERA, true, 1, 0, 0, 0},
+        {"light", COMPONENT_TYPE_LIGHT, true, 0, 1, 0, 0},
+        {"rigid mesh renderer", COMPONENT_TYPE_RIGID_MESH_RENDERER, true, 0, 0, 1, 0},
+        {"sprite renderer", COMPONENT_TYPE_SPRITE_RENDERER, true, 0, 0, 0, 1},
+        {"orbit motion is not made", COMPONENT_TYPE_ORBIT_MOTION, false, 0, 0, 0, 0},
+        {"unknown type", 99, false, 0, 0, 0, 0},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        CObject3D* object = GetEngine()->CreateObject3D(nullptr, *m_pScene);
+        ASSERT_NE(object, nullptr);
+        CComponent* component = CEngine::CreateComponent(*object, row.m_iType);
+        EXPECT_EQ(component != nullptr, row.m_bMade);
+        if (component != nullptr)
+            EXPECT_EQ(component->GetType(), row.m_iType);
+        EXPECT_EQ(object->GetCameraComponent() != nullptr ? 1u : 0u, row.m_uiCameras);
+        EXPECT_EQ(object->GetLightComponentCount(), row.m_uiLights);
+        EXPECT_EQ(object->GetRigidMeshRenderers().GetCount(), row.m_uiRigidMeshRenderers);
+        EXPECT_EQ(object->GetSpriteRenderers().GetCount(), row.m_uiSpriteRenderers);
+        if (row.m_uiRigidMeshRenderers != 0)
+            EXPECT_EQ(object->GetRigidMeshRenderers()[0], component);
+        if (row.m_uiSpriteRenderers != 0)
+            EXPECT_EQ(object->GetSpriteRenderers()[0], component);
+        EXPECT_EQ(object->GetComponents().GetCount(), row.m_bMade ? 1u : 0u);
+    }
 }
 
 TEST(DefaultActorFactory, IsInstalledOnlyWhileTheEngineExists)

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -87,17 +88,7 @@ namespace
             pBillboardPass->m_pVertexShader = &m_Vertex;
             pBillboardPass->m_pPixelShader = &m_Pixel;
             m_BillboardTechnique.AddPass(pBillboardPass);
-            m_BillboardState.SetTechnique(&m_BillboardTechnique);
-            auto* pPassState = new CTechniqueStatePassState(pBillboardPass);
-            SPipelineStageState& pixel = pPassState->GetPipeline().m_Stages[STAGE_PIXEL];
-            auto* pBufferState = new SPipelineStageStateConstantBuffer(pColor);
-            pBufferState->AddVariableState("COLOR", pColor->GetVariables()[0]);
-            pixel.m_ConstantBuffers.AddBuffer(pBufferState);
-            auto* pResource = new SShaderResourceState("Sprite", "SPRITE", m_Pixel.FindShaderResource("Sprite"));
-            m_pResolver = new CTextureResolver();
-            pResource->SetResolver(m_pResolver);
-            pixel.m_ShaderResources.AddState(pResource);
-            m_BillboardState.AddPass(pPassState);
+            m_pResolver = FillBillboardState(m_BillboardState);
             GetBuiltInResources().m_pBillboardInstancedTechnique = &m_BillboardState;
 
             RegisterParticleStrategies();
@@ -115,6 +106,33 @@ namespace
             if (m_pDevice != nullptr)
                 m_pDevice->SetRecorder(nullptr);
             DestroyEngine();
+        }
+
+        // One pass of the billboard technique: its COLOR and a texture
+        // resource; returns the resource's resolver.
+        CTextureResolver* FillBillboardState(CTechniqueState& state)
+        {
+            CTechniquePass* pBillboardPass = m_BillboardTechnique.GetPasses()[0];
+            SPipelineStageConstantBuffer* pColor = m_Pixel.GetConstantBuffer(0);
+            state.SetTechnique(&m_BillboardTechnique);
+            auto* pPassState = new CTechniqueStatePassState(pBillboardPass);
+            SPipelineStageState& pixel = pPassState->GetPipeline().m_Stages[STAGE_PIXEL];
+            auto* pBufferState = new SPipelineStageStateConstantBuffer(pColor);
+            pBufferState->AddVariableState("COLOR", pColor->GetVariables()[0]);
+            pixel.m_ConstantBuffers.AddBuffer(pBufferState);
+            auto* pResource = new SShaderResourceState("Sprite", "SPRITE", m_Pixel.FindShaderResource("Sprite"));
+            auto* pResolver = new CTextureResolver();
+            pResource->SetResolver(pResolver);
+            pixel.m_ShaderResources.AddState(pResource);
+            state.AddPass(pPassState);
+            return pResolver;
+        }
+
+        static std::vector<float> BillboardColor(const CTechniqueState& state)
+        {
+            const float* pColor =
+                static_cast<const float*>(state.GetPass(0)->GetConstantBuffers(STAGE_PIXEL)->GetBuffer(0)->GetState(0)->GetVariable()->GetValuePtr());
+            return std::vector<float>(pColor, pColor + 4);
         }
 
         // The state is made while the device records, so that its buffers carry their names in the calls.
@@ -238,6 +256,37 @@ TEST_F(ParticleRenderers, RenderersWithoutTheirStateMeshOrTextureDrawNothing)
     noBillboardState.Render(GetRenderOutput(), *m_pScene, *m_pObject);
     EXPECT_TRUE(Calls({"SetInstanceBuffer", "DrawIndexedInstanced", "DrawInstanced", "Map"}).empty());
     EXPECT_EQ(pState->GetTrails()[0].m_uiHead, 0u) << "no trail point without a mesh to draw it";
+}
+
+// A technique state made where a deleted one lay is a new state to the
+// particles: its own COLOR and resolver are found, the freed ones never written.
+TEST_F(ParticleRenderers, ABillboardStateMadeWhereADeletedOneLayIsBoundAnew)
+{
+    std::unique_ptr<CParticleState> pState = MakeState(false, false);
+    CTextureT<CTexture2D> texture;
+    CInstancedBillboardRenderer renderer;
+    renderer.SetState(pState.get());
+    renderer.SetTexture(&texture);
+
+    alignas(CTechniqueState) unsigned char storage[sizeof(CTechniqueState)];
+    auto* pFirst = new (storage) CTechniqueState();
+    FillBillboardState(*pFirst);
+    GetBuiltInResources().m_pBillboardInstancedTechnique = pFirst;
+    renderer.SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    renderer.Render(GetRenderOutput(), *m_pScene, *m_pObject);
+    EXPECT_EQ(BillboardColor(*pFirst), (std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}));
+    pFirst->~CTechniqueState();
+
+    auto* pSecond = new (storage) CTechniqueState();
+    CTextureResolver* pResolver = FillBillboardState(*pSecond);
+    ASSERT_EQ(static_cast<void*>(pSecond), static_cast<void*>(pFirst));
+    GetBuiltInResources().m_pBillboardInstancedTechnique = pSecond;
+    renderer.SetColor(0.0f, 1.0f, 0.0f, 0.5f);
+    renderer.Render(GetRenderOutput(), *m_pScene, *m_pObject);
+    EXPECT_EQ(BillboardColor(*pSecond), (std::vector<float>{0.0f, 1.0f, 0.0f, 0.5f}));
+    EXPECT_EQ(pResolver->GetTexture(), &texture);
+    GetBuiltInResources().m_pBillboardInstancedTechnique = &m_BillboardState;
+    pSecond->~CTechniqueState();
 }
 
 // The colour goes into the technique state's COLOR and the texture into its

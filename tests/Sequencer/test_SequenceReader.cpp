@@ -372,6 +372,58 @@ namespace
                            7.5, 0, 30.0, 30.0, false}),
         [](const ::testing::TestParamInfo<SControllerRow>& info) { return std::string(info.param.m_szName); });
 
+    // Music that cannot carry the show: the system clock runs for the
+    // controller's DURATION, else the sequence's own, and the reason is said
+    // whenever the audio layer is up.
+    TEST_F(SequenceScripts, AudioWithoutMusicFallsBackToTheDurationThatIsGiven)
+    {
+        struct SRow
+        {
+            const char* m_szName;
+            const char* m_szSequenceKeys;
+            const char* m_szControllerKeys;
+            bool m_bAudioReady;
+            double m_dSoundLength;
+            double m_dDuration;
+            const char* m_szMessage; // null: none
+        };
+        const SRow rows[] = {
+            {"missing sound, controller's duration", "", "SOUND = Other\nDURATION = 12\n", true, 7.5, 12.0, "SOUND Other is missing or silent"},
+            {"missing sound, sequence's duration", "DURATION = 30\n", "SOUND = Other\n", true, 7.5, 30.0, "for 30 s without music"},
+            {"missing sound, both durations", "DURATION = 30\n", "SOUND = Other\nDURATION = 12\n", true, 7.5, 12.0, "for 12 s"},
+            {"missing sound, no duration", "", "SOUND = Other\n", true, 7.5, CEntity::MISSING_DOUBLE, "no DURATION is given"},
+            {"no sound named", "DURATION = 30\n", "", true, 7.5, 30.0, "is missing or silent"},
+            {"silent sound, sequence's duration", "DURATION = 30\n", "SOUND = Music\n", true, 0.0, 30.0, "SOUND Music is missing or silent"},
+            {"no audio layer, sequence's duration", "DURATION = 30\n", "SOUND = Music\n", false, 7.5, 30.0, nullptr},
+            {"no audio layer, controller's duration", "DURATION = 30\n", "SOUND = Music\nDURATION = 12\n", false, 7.5, 12.0, nullptr},
+        };
+        for (const SRow& row : rows)
+        {
+            SCOPED_TRACE(row.m_szName);
+            m_pMusic->m_dLength = row.m_dSoundLength;
+            std::unique_ptr<CAudioUp> pAudio = row.m_bAudioReady ? std::make_unique<CAudioUp>() : nullptr;
+            ClearLastMessage();
+            std::unique_ptr<CSequence> pSequence =
+                LoadMain(std::string("SEQUENCE Main\n{\n") + row.m_szSequenceKeys + "TIME_CONTROLLER Clock\n{\nTIME_SOURCE = AUDIO\n" +
+                         row.m_szControllerKeys + "}\n}\n");
+            ASSERT_NE(pSequence, nullptr);
+            const SSequenceData* pRecord = pSequence->GetTimeController();
+            ASSERT_NE(pRecord, nullptr);
+            EXPECT_EQ(pRecord->m_iTimeSourceKey, 1);
+            EXPECT_EQ(pRecord->m_pSound, nullptr);
+            EXPECT_NEAR(pRecord->m_dDuration, row.m_dDuration, 1e-3);
+            EXPECT_NEAR(pSequence->GetDuration(), row.m_dDuration, 1e-3);
+            const std::string strMessage = GetLastMessage();
+            if (row.m_szMessage == nullptr)
+                EXPECT_EQ(strMessage, "");
+            else
+            {
+                EXPECT_NE(strMessage.find(row.m_szMessage), std::string::npos) << strMessage;
+                EXPECT_NE(strMessage.find("Main.script"), std::string::npos) << strMessage;
+            }
+        }
+    }
+
     TEST_F(SequenceScripts, MissingAndBrokenScriptsGiveWhatTheyHold)
     {
         EXPECT_EQ(Load((m_Folder.Get() / "Sequences" / "Absent.script").string(), &m_Desc), nullptr);
