@@ -296,6 +296,8 @@ namespace
             BlockAnimation::SetUp();
             if (HasFatalFailure())
                 return;
+            // The production installs the scene factory at start-up.
+            RegisterSceneContent();
             const char* const OBJECTS[] = {
                 "object3D Eye\n{\nCOMPONENT C\n{\nTYPE = Camera\n}\n}\n",
                 "object3D Side\n{\nCOMPONENT C\n{\nTYPE = Camera\n}\n}\n",
