@@ -7,6 +7,7 @@
 #include "Core/kv_Message.h"
 #include "Scene/kv_Object3D.h"
 #include "Scene/kv_Scene.h"
+#include "Sequencer/kv_Opus.h"
 #include "Sequencer/kv_Sequence.h"
 #include "Sequencer/kv_SequenceBlock.h"
 #include "Sequencer/kv_SequenceContentScene.h"
