@@ -25,6 +25,7 @@ namespace Korvane
         constexpr const char* OBJECTS3D_FOLDER = "Objects3D\\";
         constexpr const char* SCRIPT_EXTENSION = ".script";
         constexpr const char* FUNCTION_CATEGORY = "function";
+        constexpr const char* LEGACY_SCENE_CATEGORY = "scene";
 
         enum EInterpreterStep
         {
@@ -120,6 +121,25 @@ namespace Korvane
                 pScene->LinkEvents();
         }
 
+        // The legacy scene section makes nothing; its object3D children, which
+        // would hang under one another by PARENT_ID, are said to be ignored:
+        // every object is a root, made from its own object script.
+        void ReportLegacySceneObjects(const CScript& script, const CEngineNode& node)
+        {
+            const CEntity* pScene = script.GetEntity(LEGACY_SCENE_CATEGORY, 0);
+            if (pScene == nullptr)
+                return;
+            const size_t uiObjects = pScene->GetChildEntities(OBJECT3D_CATEGORY).size();
+            if (uiObjects == 0)
+                return;
+            // A script read from the package has no file name: the node names it.
+            const std::string strScript = script.GetFileName().empty()
+                                              ? "an asset script of node \"" + node.GetName() + "\""
+                                              : script.GetFileName();
+            SetLastMessage("Scene section of %s: objects ignored (%zu object3D; objects have no hierarchy)",
+                           strScript.c_str(), uiObjects);
+        }
+
         void RunCategory(const SInterpreterCategory& category, CScript& script, SContentDesc* pDesc, CEngineNode* pNode,
                          CPakReader* pPakReader)
         {
@@ -170,6 +190,7 @@ namespace Korvane
     {
         if (pNode == nullptr)
             return;
+        ReportLegacySceneObjects(script, *pNode);
         for (const SInterpreterCategory& category : INTERPRETER_CATEGORIES)
             RunCategory(category, script, pDesc, pNode, pPakReader);
     }

@@ -28,23 +28,44 @@ namespace Korvane
                    !object.GetInstancedBillboardRenderers().IsEmpty() || !object.GetSpriteRenderers().IsEmpty();
         }
 
+        constexpr const char* ANIMATION_CATEGORY = "ANIMATION";
+
         // The first ANIMATION child carries the keys when it is the only one.
         const CEntity& SceneKeysEntity(const CEntity& content)
         {
-            const std::vector<CEntity*> animations = content.GetChildEntities("ANIMATION");
+            const std::vector<CEntity*> animations = content.GetChildEntities(ANIMATION_CATEGORY);
             return animations.size() == 1 ? *animations.front() : content;
         }
 
+        // Without a single ANIMATION child the block names its playback state by
+        // its NAME; with one, or with more, the reader then binds the first
+        // child's PLAYBACK over it.
         CSequenceContent* MakeScene(const SSequenceContentRead& read)
         {
             CSequenceContentScene* pContent = new CSequenceContentScene();
             pContent->SetData(new SSequenceContentData(SEQUENCE_CONTENT_SCENE, read.m_strName));
-            if (read.m_pNode != nullptr)
-            {
-                if (read.m_pContent != nullptr)
-                    ReadSceneContentKeys(*pContent, SceneKeysEntity(*read.m_pContent), *read.m_pNode);
-            }
+            if (read.m_pNode == nullptr || read.m_pContent == nullptr)
+                return pContent;
+            const CEntity& keys = SceneKeysEntity(*read.m_pContent);
+            ReadSceneContentKeys(*pContent, keys, *read.m_pNode);
+            if (&keys == read.m_pContent && read.m_pAssetsManager != nullptr)
+                pContent->SetPlaybackState(
+                    dynamic_cast<CAnimationPlaybackState*>(read.m_pAssetsManager->FindAnimationPlaybackState(read.m_strName)));
             return pContent;
+        }
+
+        // Why no playback state is bound: the name the block asked for last,
+        // the first ANIMATION child's PLAYBACK when there is a child, else the
+        // NAME.
+        std::string DescribeMissingPlayback(const CEntity& content)
+        {
+            const CEntity* pAnimation = content.GetChildEntity(ANIMATION_CATEGORY, 0);
+            const CEntity& named = SceneKeysEntity(content);
+            if (pAnimation != nullptr && pAnimation->HasProperty("PLAYBACK"))
+                return "no animation playback state \"" + pAnimation->GetPropertyValueAsString("PLAYBACK") + "\"";
+            if (&named != &content)
+                return "its ANIMATION child gives no PLAYBACK";
+            return "no animation playback state \"" + content.GetPropertyValueAsString("NAME") + "\"";
         }
     }
 
@@ -174,6 +195,24 @@ namespace Korvane
             if (EqualsNoCase(pProperty->GetName(), "ACTIVE_LIGHT"))
                 content.AddActiveLight(actors.FindByName(pProperty->GetValueRef()));
         }
+    }
+
+    std::string DescribeUndrawableScene(const CSequenceContentScene& content, const CEntity& contentEntity)
+    {
+        const CAnimationPlaybackState* pState = content.GetPlaybackState();
+        if (pState == nullptr)
+            return DescribeMissingPlayback(contentEntity);
+        if (content.GetObjects() == nullptr)
+            return "the playback state \"" + pState->GetName() + "\" has no animation";
+        const CEntity& keys = SceneKeysEntity(contentEntity);
+        if (!keys.HasProperty("ACTIVE_CAMERA"))
+            return "no ACTIVE_CAMERA";
+        const std::string strCamera = keys.GetPropertyValueAsString("ACTIVE_CAMERA");
+        if (content.GetActiveCamera() == nullptr)
+            return "ACTIVE_CAMERA \"" + strCamera + "\" names no actor";
+        if (content.GetActiveCamera()->GetCameraComponent() == nullptr)
+            return "ACTIVE_CAMERA \"" + strCamera + "\" has no camera component";
+        return std::string();
     }
 
     void RegisterSceneContent()

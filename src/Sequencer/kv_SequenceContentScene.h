@@ -82,6 +82,12 @@ namespace Korvane
     // the node's actors (names that find nothing are skipped).
     void ReadSceneContentKeys(CSequenceContentScene& content, const CEntity& entity, const CActorsManager& actors);
 
+    // Why a scene content read from the CONTENT entity cannot draw (no bound
+    // playback state, a state without an animation and so without objects, no
+    // camera object with a camera component), as one clause naming the
+    // missing name; empty when it can draw.
+    std::string DescribeUndrawableScene(const CSequenceContentScene& content, const CEntity& contentEntity);
+
     // Installs the factory of the SCENE and ANIMATION block types.
     void RegisterSceneContent();
 }

@@ -18,6 +18,7 @@
 #include "Sequencer/kv_Sequence.h"
 #include "Sequencer/kv_SequenceBlock.h"
 #include "Sequencer/kv_SequenceContent.h"
+#include "Sequencer/kv_SequenceContentScene.h"
 #include "Sequencer/kv_SequenceContentTypes.h"
 #include "Sequencer/kv_SequenceTrack.h"
 #include "Sequencer/kv_SequenceTrigger.h"
@@ -193,10 +194,11 @@ namespace Korvane
         const CEntity* pEntity = script.GetEntity(TRACK_CATEGORY, 0);
         if (pEntity == nullptr)
             return nullptr;
-        return ReadSequenceTrack(*pEntity, record, pNode);
+        return ReadSequenceTrack(*pEntity, record, pNode, strPath);
     }
 
-    CSequenceTrack* ReadSequenceTrack(const CEntity& entity, SSequenceTrackData& record, CEngineNode* pNode)
+    CSequenceTrack* ReadSequenceTrack(const CEntity& entity, SSequenceTrackData& record, CEngineNode* pNode,
+                                      const std::string& strTrackKey)
     {
         CSequenceTrack* pTrack = new CSequenceTrack();
         pTrack->SetName(entity.GetNameRef());
@@ -211,7 +213,10 @@ namespace Korvane
         for (const CEntity* pBlock : blocks)
         {
             record.m_Blocks.emplace_back();
-            pTrack->AddBlock(ReadSequenceBlock(*pBlock, record.m_Blocks.back(), pNode));
+            if (CSequenceBlock* pRead = ReadSequenceBlock(*pBlock, record.m_Blocks.back(), pNode, strTrackKey))
+                pTrack->AddBlock(pRead);
+            else
+                record.m_Blocks.pop_back();
         }
 
         for (const CEntity* pTrigger : entity.GetChildEntities(TRIGGER_CATEGORY))
@@ -243,7 +248,8 @@ namespace Korvane
         }
     }
 
-    CSequenceBlock* ReadSequenceBlock(const CEntity& entity, SSequenceBlockData& entry, CEngineNode* pNode)
+    CSequenceBlock* ReadSequenceBlock(const CEntity& entity, SSequenceBlockData& entry, CEngineNode* pNode,
+                                      const std::string& strTrackKey)
     {
         CSequenceBlock* pBlock = new CSequenceBlock();
         ReadBlockTiming(entity, *pBlock);
@@ -260,6 +266,20 @@ namespace Korvane
             read.m_pAssetsManager = pNode;
             pContent = MakeSequenceContent(read);
             ReadBlockAnimation(*pContentEntity, *pContent, pNode);
+            // A scene without a camera, a playback state or objects would only
+            // take the frame's time: the block is left out of its track.
+            if (const CSequenceContentScene* pScene = dynamic_cast<const CSequenceContentScene*>(pContent))
+            {
+                const std::string strWhy = DescribeUndrawableScene(*pScene, *pContentEntity);
+                if (!strWhy.empty())
+                {
+                    SetLastMessage("Scene block \"%s\" of %s skipped: %s", entity.GetNameRef().c_str(),
+                                   strTrackKey.c_str(), strWhy.c_str());
+                    delete pContent;
+                    delete pBlock;
+                    return nullptr;
+                }
+            }
         }
         else
         {

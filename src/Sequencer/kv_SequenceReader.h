@@ -35,11 +35,18 @@ namespace Korvane
     // reads its first sequence_track entity; null when there is none.
     CSequenceTrack* LoadSequenceTrack(const std::string& strPath, SSequenceTrackData& record, CEngineNode* pNode,
                                       CPakReader* pPakReader);
-    CSequenceTrack* ReadSequenceTrack(const CEntity& entity, SSequenceTrackData& record, CEngineNode* pNode);
+    // The track key (the script's package key or path) names the script in
+    // load messages. A block the block reader skips leaves no entry.
+    CSequenceTrack* ReadSequenceTrack(const CEntity& entity, SSequenceTrackData& record, CEngineNode* pNode,
+                                      const std::string& strTrackKey = std::string());
 
     // Every block gets a content: the null content when there is no CONTENT
-    // or its TYPE makes none. The entry receives the content's record.
-    CSequenceBlock* ReadSequenceBlock(const CEntity& entity, SSequenceBlockData& entry, CEngineNode* pNode);
+    // or its TYPE makes none. The entry receives the content's record. A
+    // SCENE or ANIMATION block that cannot draw (no playback state, no
+    // objects, no camera) is skipped: the message log says why, naming the
+    // track key and the block, and the answer is null.
+    CSequenceBlock* ReadSequenceBlock(const CEntity& entity, SSequenceBlockData& entry, CEngineNode* pNode,
+                                      const std::string& strTrackKey = std::string());
     void ReadBlockTiming(const CEntity& entity, CSequenceBlock& block);
     // Binds the playback state named by the PLAYBACK of the CONTENT's first
     // ANIMATION child to the content, replacing what its factory bound. A

@@ -87,6 +87,62 @@ TEST_F(AssetScriptPackage, CategoriesWithoutAReaderMakeNothing)
     EXPECT_TRUE(GetReadLog().empty());
 }
 
+struct SLegacySceneRow
+{
+    const char* m_szName;
+    std::string m_strScript;
+    const char* m_szMessage; // empty: no message
+};
+
+void PrintTo(const SLegacySceneRow& row, std::ostream* pOut) { *pOut << row.m_szName; }
+
+const std::string LEGACY_OBJECTS = Entity("object3D", "Root", "PARENT_ID = -1\n") +
+                                   Entity("object3D", "Child", "PARENT_ID = 0\n");
+
+// The legacy scene section's objects, which would hang under one another by
+// PARENT_ID, make nothing; the load says so, naming the script (the package
+// form has no file name: the node stands for it).
+const SLegacySceneRow LEGACY_SCENE_ROWS[] = {
+    {"ObjectChildrenAreSaidToBeIgnored", Entity("scene", "Legacy", LEGACY_OBJECTS),
+     "Scene section of an asset script of node \"Intro\": objects ignored (2 object3D; objects have no hierarchy)"},
+    {"AnyCaseOfTheCategories", Entity("Scene", "Legacy", Entity("OBJECT3D", "Lone")),
+     "Scene section of an asset script of node \"Intro\": objects ignored (1 object3D; objects have no hierarchy)"},
+    {"ASectionWithoutObjectsSaysNothing", Entity("scene", "Legacy", Entity("texture", "T")), ""},
+    {"OnlyTheFirstSectionIsRead", Entity("scene", "First") + Entity("scene", "Second", LEGACY_OBJECTS), ""},
+};
+
+class LegacySceneSection : public AssetScriptPackage, public ::testing::WithParamInterface<SLegacySceneRow>
+{
+};
+
+TEST_P(LegacySceneSection, SaysItsObjectsAreIgnored)
+{
+    const SLegacySceneRow& row = GetParam();
+    m_Opus.SetName("Intro");
+    ClearLastMessage();
+    Run({{"Key", row.m_strScript}}, "Key");
+    EXPECT_STREQ(GetLastMessage(), row.m_szMessage);
+    EXPECT_TRUE(GetReadLog().empty());
+    EXPECT_EQ(m_Opus.GetActorCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LegacySceneSection, ::testing::ValuesIn(LEGACY_SCENE_ROWS),
+                         [](const ::testing::TestParamInfo<SLegacySceneRow>& info) { return info.param.m_szName; });
+
+TEST(LegacySceneSectionFile, NamesTheLooseScript)
+{
+    CTempFolder folder;
+    CEngineNode node{CEngineNode::NODE_KIND_SCENE};
+    const std::string strPath =
+        folder.Write("Objects3D.script", Entity("scene", "Legacy", Entity("object3D", "Lone", "PARENT_ID = -1\n"))).string();
+    ClearLastMessage();
+    RunAssetScriptFile(strPath, &node);
+    EXPECT_EQ(std::string(GetLastMessage()),
+              "Scene section of " + strPath + ": objects ignored (1 object3D; objects have no hierarchy)");
+    EXPECT_EQ(node.GetActorCount(), 0u);
+    node.Release();
+}
+
 TEST_F(AssetScriptPackage, ObjectsOfAPackageFormScriptAreNotLookedFor)
 {
     // A script read from a package entry has no file name, so there is no folder

@@ -1,12 +1,17 @@
 #include "Animation/kv_Animation.h"
 #include "Animation/kv_AnimationPlaybackState.h"
 #include "Animation/kv_AnimationReader.h"
+#include "Assets/kv_ContentDesc.h"
+#include "Assets/kv_LightAsset.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
+#include "Scene/kv_LightComponent.h"
 #include "Scene/kv_Object3D.h"
 #include "Scene/kv_Object3DReader.h"
 #include "Scene/kv_Transform.h"
 #include "Sequencer/kv_Sequence.h"
 #include "Sequencer/kv_SequenceBlock.h"
+#include "Sequencer/kv_SequenceContentScene.h"
 #include "Sequencer/kv_SequenceReader.h"
 #include "Sequencer/kv_SequenceTrack.h"
 #include "Sequencer/kv_SequenceTrackState.h"
@@ -16,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace Korvane;
@@ -209,4 +215,174 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P(Rows, BlockScripts, ::testing::ValuesIn(BLOCK_ROWS),
                              [](const ::testing::TestParamInfo<SBlockRow>& info) { return info.param.m_szName; });
+
+    // The scene keys of a block's three forms. "Eye" and "Side" are cameras,
+    // "Sun" a directional light, "Lamp" a point light; "WalkPlayback" and
+    // "OtherPlayback" play Walk, "EmptyPlayback" plays nothing.
+    struct SSceneFormRow
+    {
+        const char* m_szName;
+        const char* m_szContent;    // the CONTENT entity's body
+        const char* m_szPlayback;    // the bound state
+        const char* m_szCamera;      // the active camera
+        const char* m_szDirectional; // names of the directional lights, comma-separated
+        const char* m_szPoint;       // names of the point lights
+        const char* m_szSkipped;     // why the block is skipped; null: it is kept
+    };
+
+    void PrintTo(const SSceneFormRow& row, std::ostream* os) { *os << row.m_szName; }
+
+    // clang-format off
+    const SSceneFormRow SCENE_FORM_ROWS[] = {
+        {"NoChildBindsTheStateNamedByName",
+         "NAME = walkplayback\nTYPE = SCENE\nACTIVE_CAMERA = Eye\nACTIVE_LIGHT = Sun\nACTIVE_LIGHT = Lamp\n",
+         "WalkPlayback", "Eye", "Sun", "Lamp", nullptr},
+        {"NoChildOfTypeAnimation",
+         "NAME = WalkPlayback\nTYPE = ANIMATION\nACTIVE_CAMERA = Side\n",
+         "WalkPlayback", "Side", "", "", nullptr},
+        {"OneChildCarriesTheKeysAndThePlayback",
+         "NAME = WalkPlayback\nTYPE = SCENE\nACTIVE_CAMERA = Eye\nACTIVE_LIGHT = Sun\n"
+         "ANIMATION a\n{\nPLAYBACK = OtherPlayback\nACTIVE_CAMERA = Side\nACTIVE_LIGHT = Lamp\n}\n",
+         "OtherPlayback", "Side", "", "Lamp", nullptr},
+        {"TwoChildrenTheContentsKeysAndTheFirstChildsPlayback",
+         "NAME = WalkPlayback\nTYPE = SCENE\nACTIVE_CAMERA = Eye\nACTIVE_LIGHT = Sun\n"
+         "ANIMATION a\n{\nPLAYBACK = OtherPlayback\nACTIVE_CAMERA = Side\nACTIVE_LIGHT = Lamp\n}\n"
+         "ANIMATION b\n{\nPLAYBACK = WalkPlayback\n}\n",
+         "OtherPlayback", "Eye", "Sun", "", nullptr},
+        {"TwoChildrenWhoseFirstNamesNothingKeepTheNamedState",
+         "NAME = WalkPlayback\nTYPE = SCENE\nACTIVE_CAMERA = Eye\n"
+         "ANIMATION a\n{\nPLAYBACK = Nobody\n}\nANIMATION b\n{\nPLAYBACK = OtherPlayback\n}\n",
+         "WalkPlayback", "Eye", "", "", nullptr},
+        {"NoChildNamingNoState",
+         "NAME = Nobody\nTYPE = SCENE\nACTIVE_CAMERA = Eye\n",
+         "", "", "", "", "no animation playback state \"Nobody\""},
+        {"OneChildNamingNoState",
+         "NAME = WalkPlayback\nTYPE = SCENE\nANIMATION a\n{\nPLAYBACK = Nobody\nACTIVE_CAMERA = Eye\n}\n",
+         "", "", "", "", "no animation playback state \"Nobody\""},
+        {"OneChildWithoutPlayback",
+         "NAME = WalkPlayback\nTYPE = SCENE\nANIMATION a\n{\nACTIVE_CAMERA = Eye\n}\n",
+         "", "", "", "", "its ANIMATION child gives no PLAYBACK"},
+        {"AStateWithoutAnAnimationHasNoObjects",
+         "NAME = EmptyPlayback\nTYPE = SCENE\nACTIVE_CAMERA = Eye\n",
+         "", "", "", "", "the playback state \"EmptyPlayback\" has no animation"},
+        {"NoCamera",
+         "NAME = WalkPlayback\nTYPE = SCENE\nACTIVE_LIGHT = Sun\n",
+         "", "", "", "", "no ACTIVE_CAMERA"},
+        {"ACameraNamingNoActor",
+         "NAME = WalkPlayback\nTYPE = SCENE\nACTIVE_CAMERA = Nobody\n",
+         "", "", "", "", "ACTIVE_CAMERA \"Nobody\" names no actor"},
+        {"ACameraWithoutACameraComponent",
+         "NAME = WalkPlayback\nTYPE = SCENE\nACTIVE_CAMERA = Sun\n",
+         "", "", "", "", "ACTIVE_CAMERA \"Sun\" has no camera component"},
+    };
+    // clang-format on
+
+    std::string LightNames(uint32_t uiCount, CObject3D* (CSequenceContentScene::*pfnGet)(uint32_t) const,
+                           const CSequenceContentScene& content)
+    {
+        std::string strNames;
+        for (uint32_t i = 0; i < uiCount; ++i)
+            strNames += (i > 0 ? "," : "") + (content.*pfnGet)(i)->GetName();
+        return strNames;
+    }
+
+    constexpr const char* TRACK_KEY = "Nodes\\Scene_Test\\Sequences\\Track_Stage.script";
+
+    class SceneBlocks : public BlockAnimation
+    {
+    protected:
+        void SetUp() override
+        {
+            BlockAnimation::SetUp();
+            if (HasFatalFailure())
+                return;
+            // The production installs the scene factory at start-up.
+            RegisterSceneContent();
+            const char* const OBJECTS[] = {
+                "object3D Eye\n{\nCOMPONENT C\n{\nTYPE = Camera\n}\n}\n",
+                "object3D Side\n{\nCOMPONENT C\n{\nTYPE = Camera\n}\n}\n",
+                "object3D Sun\n{\nCOMPONENT L\n{\nTYPE = Light\n}\n}\n",
+                "object3D Lamp\n{\nCOMPONENT L\n{\nTYPE = Light\n}\n}\n",
+            };
+            for (const char* szObject : OBJECTS)
+                ASSERT_NE(LoadObject3D(m_Folder.Write("Object.script", szObject).string(), &m_Engine.m_Scene, nullptr), nullptr);
+            m_Engine.m_Scene.FindByName("Sun")->GetLightComponent(0)->GetLightAsset()->SetLightType(LIGHT_TYPE_DIRECTIONAL);
+            m_Engine.m_Scene.FindByName("Lamp")->GetLightComponent(0)->GetLightAsset()->SetLightType(LIGHT_TYPE_POINT);
+            for (const char* szState : {"OtherPlayback", "EmptyPlayback"})
+            {
+                CAnimationPlaybackState* pState = new CAnimationPlaybackState();
+                pState->SetName(szState);
+                if (std::string(szState) == "OtherPlayback")
+                    pState->SetAnimation(m_pAnimation);
+                m_Engine.m_Scene.AddAnimationPlaybackState(pState);
+            }
+        }
+
+        std::string BlockScript(const std::string& strName, const std::string& strContent)
+        {
+            return "sequence_block " + strName + "\n{\nTIME = 1\nDURATION = 2\nCONTENT c\n{\n" + strContent + "}\n}\n";
+        }
+    };
+
+    class SceneBlockForms : public SceneBlocks, public ::testing::WithParamInterface<SSceneFormRow>
+    {
+    };
+
+    TEST_P(SceneBlockForms, BindTheirPlaybackAndReadTheirCameraAndLights)
+    {
+        const SSceneFormRow& row = GetParam();
+        CScript script;
+        script.LoadFile(m_Folder.Write("Block.script", BlockScript("Stage", row.m_szContent)).string());
+        ClearLastMessage();
+        SSequenceBlockData entry;
+        std::unique_ptr<CSequenceBlock> pBlock(
+            ReadSequenceBlock(*script.GetEntity("sequence_block"), entry, &m_Engine.m_Scene, TRACK_KEY));
+        if (row.m_szSkipped != nullptr)
+        {
+            EXPECT_EQ(pBlock, nullptr);
+            EXPECT_EQ(entry.m_pContentData, nullptr);
+            EXPECT_EQ(std::string(GetLastMessage()),
+                      std::string("Scene block \"Stage\" of ") + TRACK_KEY + " skipped: " + row.m_szSkipped);
+            return;
+        }
+        ASSERT_NE(pBlock, nullptr);
+        EXPECT_STREQ(GetLastMessage(), "");
+        const auto* pContent = dynamic_cast<const CSequenceContentScene*>(pBlock->GetContent());
+        ASSERT_NE(pContent, nullptr);
+        ASSERT_NE(pContent->GetPlaybackState(), nullptr);
+        EXPECT_EQ(pContent->GetPlaybackState()->GetName(), row.m_szPlayback);
+        // The objects drawn are those of the bound state's animation.
+        EXPECT_EQ(pContent->GetObjects(), &m_pAnimation->GetObjects());
+        ASSERT_NE(pContent->GetActiveCamera(), nullptr);
+        EXPECT_EQ(pContent->GetActiveCamera()->GetName(), row.m_szCamera);
+        EXPECT_EQ(LightNames(pContent->GetDirectionalLightCount(), &CSequenceContentScene::GetDirectionalLight, *pContent),
+                  row.m_szDirectional);
+        EXPECT_EQ(LightNames(pContent->GetPointLightCount(), &CSequenceContentScene::GetPointLight, *pContent), row.m_szPoint);
+        EXPECT_EQ(entry.m_pContentData, pContent->GetDataRecord());
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Rows, SceneBlockForms, ::testing::ValuesIn(SCENE_FORM_ROWS),
+                             [](const ::testing::TestParamInfo<SSceneFormRow>& info) { return info.param.m_szName; });
+
+    // A skipped block leaves neither a block nor a description entry in its
+    // track: the blocks after it keep their places.
+    TEST_F(SceneBlocks, ASkippedBlockLeavesNoGapInItsTrack)
+    {
+        CScript script;
+        script.LoadFile(m_Folder
+                            .Write("Track.script",
+                                   "sequence_track Track_Stage\n{\n" +
+                                       BlockScript("Lost", "NAME = Nobody\nTYPE = SCENE\nACTIVE_CAMERA = Eye\n") +
+                                       BlockScript("Kept", "NAME = WalkPlayback\nTYPE = SCENE\nACTIVE_CAMERA = Eye\n") + "}\n")
+                            .string());
+        SSequenceTrackData record;
+        std::unique_ptr<CSequenceTrack> pTrack(
+            ReadSequenceTrack(*script.GetEntity("sequence_track"), record, &m_Engine.m_Scene, TRACK_KEY));
+        ASSERT_NE(pTrack, nullptr);
+        ASSERT_EQ(pTrack->GetBlockCount(), 1u);
+        EXPECT_EQ(pTrack->GetBlocks().Get(0)->GetName(), "Kept");
+        EXPECT_EQ(pTrack->GetBlocks().Get(0)->GetIndex(), 0);
+        ASSERT_EQ(record.m_Blocks.size(), 1u);
+        EXPECT_EQ(record.m_Blocks[0].m_pContentData, pTrack->GetBlocks().Get(0)->GetContent()->GetDataRecord());
+    }
 }
