@@ -2,7 +2,8 @@
 # Load benchmark: builds the engine and the host tools optimised (build/bench, Release, 4 jobs) and
 # loads a generated sequence track of 100,000 blocks (or the count given) from loose scripts.
 # Prints the script reader's time on a tenth and on all of the blocks, the time per block, and last
-# "load N blocks: X s".
+# "load N blocks: X s". Also reads an envelope of 200,000 keys (or the second number given) in time order
+# and out of order and as many other entities, and prints the script reader's MB/s and the time to place the keys.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -11,4 +12,4 @@ if [ ! -f build/bench/build.ninja ]; then
         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ >/dev/null
 fi
 cmake --build build/bench --target kv_benchload -j 4 >/dev/null
-exec build/bench/tools/kv_benchload "${1:-100000}"
+exec build/bench/tools/kv_benchload "${1:-100000}" "${2:-200000}"

@@ -7,8 +7,22 @@
 #include "Scene/kv_Transform.h"
 #include "Scene/kv_Trigger.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace Korvane
 {
+    namespace
+    {
+        // To the bit, so that a value that changes only in its sign of zero, or
+        // any NaN, is still written.
+        bool SameValue(const CVector3<float>& a, const CVector3<float>& b)
+        {
+            return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) && std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+                   std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+        }
+    }
+
     void CAnimationPlaybackState::SetAnimation(CAnimation* pAnimation)
     {
         m_pAnimation = pAnimation;
@@ -83,15 +97,26 @@ namespace Korvane
                     continue;
                 const SAnimationValueTriple& triple = pLayer->GetValueTriple(i);
                 CTransform* pLocal = binding.m_pOwner->GetLocalTransform();
+                // A value the transform already holds is not written again: the
+                // setter would mark the transform changed and its matrix would
+                // be rebuilt for nothing. Whatever the transform holds was either
+                // never built into its matrix (a new transform is marked) or
+                // built from that same value.
                 switch (binding.m_iChannel)
                 {
-                case CHANNEL_TRANSLATION: binding.m_pOwner->SetPosition(triple.m_Translation.GetValue()); break;
+                case CHANNEL_TRANSLATION:
+                {
+                    const CVector3<float> value = triple.m_Translation.GetValue();
+                    if (pLocal == nullptr || !SameValue(pLocal->GetPosition(), value))
+                        binding.m_pOwner->SetPosition(value);
+                    break;
+                }
                 case CHANNEL_ROTATION:
-                    if (pLocal != nullptr)
+                    if (pLocal != nullptr && !SameValue(pLocal->GetRotation(), triple.m_Rotation.GetValue()))
                         pLocal->SetRotationVector(triple.m_Rotation.GetValue());
                     break;
                 case CHANNEL_SCALE:
-                    if (pLocal != nullptr)
+                    if (pLocal != nullptr && !SameValue(pLocal->GetScale(), triple.m_Scale.GetValue()))
                         pLocal->SetScaleVector(triple.m_Scale.GetValue());
                     break;
                 default: break;

@@ -358,6 +358,7 @@ namespace Korvane
         pEnvelope->SetPostBehaviour(ReadBehaviour(entity, "behaviour_post"));
         for (const CEntity* pKey : ChildrenOf(entity, KEY_CATEGORY))
             pEnvelope->AddKey(ReadKey(*pKey));
+        pEnvelope->PlaceAddedKeys();
         return pEnvelope;
     }
 

@@ -3,8 +3,10 @@
 #include "Core/kv_Assert.h"
 #include "Core/kv_DumpWriter.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace Korvane
 {
@@ -34,18 +36,8 @@ namespace Korvane
     CEnvelope::~CEnvelope()
     {
         m_Keys.DeleteAll();
-    }
-
-    bool CEnvelope::InsertKey(uint32_t uiIndex, CKey* pKey)
-    {
-        const uint32_t uiCount = m_Keys.GetCount();
-        m_Keys.Add(pKey);
-        if (m_Keys.GetCount() == uiCount)
-            return false;
-        for (uint32_t i = uiCount; i > uiIndex; --i)
-            m_Keys[i] = m_Keys[i - 1];
-        m_Keys[uiIndex] = pKey;
-        return true;
+        for (CKey* pKey : m_HeldKeys)
+            delete pKey;
     }
 
     void CEnvelope::AddKey(CKey* pKey)
@@ -60,47 +52,70 @@ namespace Korvane
             return;
         }
 
-        bool bStored = false;
-        if (!(tk < m_dLastKeyTime))
+        const bool bWasEmpty = m_Keys.GetCount() == 0 && m_HeldKeys.empty();
+        if (bWasEmpty || !(tk < m_dLastKeyTime))
         {
-            const bool bWasEmpty = m_Keys.GetCount() == 0;
-            bStored = InsertKey(m_Keys.GetCount(), pKey);
-            if (bStored)
+            // Goes last, after every key of its time. Every held key lies before
+            // an earlier last key, so none comes after this one.
+            const uint32_t uiCount = m_Keys.GetCount();
+            m_Keys.Add(pKey);
+            if (m_Keys.GetCount() == uiCount)
             {
-                m_dLastKeyTime = tk;
-                if (bWasEmpty)
-                    m_dFirstKeyTime = tk;
+                delete pKey; // the list could not grow; the envelope owns what it was given
+                return;
             }
-        }
-        else if (tk < m_dFirstKeyTime)
-        {
-            bStored = InsertKey(0, pKey);
-            if (bStored)
+            m_dLastKeyTime = tk;
+            if (bWasEmpty)
                 m_dFirstKeyTime = tk;
+            return;
         }
-        else
-        {
-            // Before the first key of a later time; a time equal to the first key's
-            // goes in front of it.
-            uint32_t uiIndex = 0;
-            for (uint32_t i = 0; i + 1 < m_Keys.GetCount(); ++i)
-            {
-                if (m_Keys.Get(i)->GetTime() < tk && tk <= m_Keys.Get(i + 1)->GetTime())
-                {
-                    uiIndex = i + 1;
-                    break;
-                }
-            }
-            bStored = InsertKey(uiIndex, pKey);
-        }
+        if (tk < m_dFirstKeyTime)
+            m_dFirstKeyTime = tk;
+        // Goes in front of the first key of its time or later: placed with the
+        // other held keys when the keys are next read.
+        m_HeldKeys.push_back(pKey);
+    }
 
-        // The envelope owns what it was given, stored or not.
-        if (!bStored)
-            delete pKey;
+    void CEnvelope::PlaceAddedKeys() const
+    {
+        if (!m_HeldKeys.empty())
+            MergeHeldKeys();
+    }
+
+    void CEnvelope::MergeHeldKeys() const
+    {
+        // A held key went in front of every key of its time there was when it
+        // was added: among the held keys of one time the last added comes first,
+        // and all of them come before the placed keys of that time (those went
+        // last when they were added).
+        const auto earlier = [](const CKey* a, const CKey* b) { return a->GetTime() < b->GetTime(); };
+        std::vector<CKey*> held;
+        held.swap(m_HeldKeys);
+        std::reverse(held.begin(), held.end());
+        std::stable_sort(held.begin(), held.end(), earlier);
+
+        // std::merge takes from the first range on ties: the held keys.
+        std::vector<CKey*> merged(static_cast<size_t>(m_Keys.GetCount()) + held.size());
+        std::merge(held.begin(), held.end(), m_Keys.begin(), m_Keys.end(), merged.begin(), earlier);
+
+        const uint32_t uiCount = static_cast<uint32_t>(merged.size());
+        if (uiCount > m_Keys.GetCapacity() && !m_Keys.SetCapacity(uiCount))
+        {
+            // No room for all of them: the first keys stay, in order; the rest are
+            // deleted (the envelope owns them).
+            const uint32_t uiKeep = m_Keys.GetCapacity();
+            for (uint32_t i = uiKeep; i < uiCount; ++i)
+                delete merged[i];
+            merged.resize(uiKeep);
+        }
+        m_Keys.Clear();
+        for (CKey* pKey : merged)
+            m_Keys.Add(pKey);
     }
 
     float CEnvelope::Evaluate(double t) const
     {
+        PlaceAddedKeys();
         if (m_Keys.GetCount() == 0)
             return m_fReferenceValue;
         if (t > m_dLastKeyTime)
@@ -137,12 +152,19 @@ namespace Korvane
 
     float CEnvelope::EvaluateInside(double t) const
     {
-        const CKey* p = m_Keys.Get(0);
         const uint32_t uiCount = m_Keys.GetCount();
         if (uiCount == 1)
-            return p->GetValue();
+            return m_Keys.Get(0)->GetValue();
 
-        for (uint32_t i = 1; i < uiCount; ++i)
+        // The first key from 1 on that t is not after: keys before it are
+        // passed over by the walk below, so it starts there. A t that is no
+        // number is after every key.
+        CKey* const* ppKeys = m_Keys.begin();
+        CKey* const* ppFirst =
+            std::partition_point(ppKeys + 1, ppKeys + uiCount, [t](const CKey* pKey) { return !(t <= pKey->GetTime()); });
+        uint32_t i = static_cast<uint32_t>(ppFirst - ppKeys);
+        const CKey* p = m_Keys.Get(i - 1);
+        for (; i < uiCount; ++i)
         {
             const CKey* q = m_Keys.Get(i);
             if (t <= q->GetTime())
@@ -173,6 +195,7 @@ namespace Korvane
 
     float CEnvelope::GetKeyValue(uint32_t uiIndex) const
     {
+        PlaceAddedKeys();
         const bool bInRange = uiIndex < m_Keys.GetCount();
         KV_ASSERT(bInRange);
         return bInRange ? m_Keys.Get(uiIndex)->GetValue() : 0.0f;
@@ -180,6 +203,7 @@ namespace Korvane
 
     float CEnvelope::GetMinValue() const
     {
+        PlaceAddedKeys();
         float fMin = FLT_MAX;
         for (const CKey* pKey : m_Keys)
             if (pKey->GetValue() < fMin)
@@ -189,6 +213,7 @@ namespace Korvane
 
     float CEnvelope::GetMaxValue() const
     {
+        PlaceAddedKeys();
         float fMax = -FLT_MAX;
         for (const CKey* pKey : m_Keys)
             if (pKey->GetValue() > fMax)
@@ -198,6 +223,7 @@ namespace Korvane
 
     void CEnvelope::Dump(CDumpWriter& writer) const
     {
+        PlaceAddedKeys();
         writer.PrintLine("Keys count = %d", static_cast<int>(m_Keys.GetCount()));
         writer.PrintLine("Pre - Behavior = %d", m_iPreBehaviour);
         writer.PrintLine("Post - Behavior = %d", m_iPostBehaviour);

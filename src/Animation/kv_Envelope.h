@@ -5,6 +5,7 @@
 #include "Scene/kv_Spannable.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Korvane
 {
@@ -25,7 +26,9 @@ namespace Korvane
     float TCBInterpolate(float v, float p0, float p1, float fTension, float fContinuity, float fBias, float s);
 
     // A one-dimensional keyframe curve over time. It owns its keys, kept in
-    // non-decreasing time order.
+    // non-decreasing time order. A key that goes last is stored at once; the
+    // others are held back and placed, all at once, by the next read of the
+    // keys, so that keys added out of order cost n log n, not n^2.
     class CEnvelope : public CSpannable
     {
     public:
@@ -37,6 +40,10 @@ namespace Korvane
 
         // Takes ownership. A key with a NaN time cannot be placed and is deleted.
         void AddKey(CKey* pKey);
+        // Places the keys held back by AddKey. Every read of the keys does it
+        // first; a reader calls it once it has added the keys, so that the work
+        // is done while loading.
+        void PlaceAddedKeys() const;
         void SetPreBehaviour(int iBehaviour) { m_iPreBehaviour = iBehaviour; }
         void SetPostBehaviour(int iBehaviour) { m_iPostBehaviour = iBehaviour; }
         int GetPreBehaviour() const { return m_iPreBehaviour; }
@@ -46,8 +53,16 @@ namespace Korvane
         // key under repeat when the keys span no time.
         float Evaluate(double t) const;
 
-        uint32_t GetKeyCount() const { return m_Keys.GetCount(); }
-        const CKey* GetKey(uint32_t uiIndex) const { return uiIndex < m_Keys.GetCount() ? m_Keys.Get(uiIndex) : nullptr; }
+        uint32_t GetKeyCount() const
+        {
+            PlaceAddedKeys();
+            return m_Keys.GetCount();
+        }
+        const CKey* GetKey(uint32_t uiIndex) const
+        {
+            PlaceAddedKeys();
+            return uiIndex < m_Keys.GetCount() ? m_Keys.Get(uiIndex) : nullptr;
+        }
         // 0 (with an assertion) for an index past the keys.
         float GetKeyValue(uint32_t uiIndex) const;
         // 3.4028235e38 without keys.
@@ -65,13 +80,17 @@ namespace Korvane
         float EvaluatePre() const;
         float EvaluatePost(double t) const;
         float EvaluateInside(double t) const;
-        bool InsertKey(uint32_t uiIndex, CKey* pKey);
+        void MergeHeldKeys() const;
 
         float m_fReferenceValue = 0.0f;
         double m_dFirstKeyTime = NO_FIRST_KEY_TIME;
         double m_dLastKeyTime = NO_LAST_KEY_TIME;
         int m_iPreBehaviour = -1;
         int m_iPostBehaviour = -1;
-        CArrayPtr<CKey> m_Keys;
+        // The placed keys. Mutable, like the held keys: placing them changes
+        // nothing the envelope gives.
+        mutable CArrayPtr<CKey> m_Keys;
+        // Keys that go before the last key, in the order they were added.
+        mutable std::vector<CKey*> m_HeldKeys;
     };
 }

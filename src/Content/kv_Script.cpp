@@ -9,8 +9,10 @@
 #include "Core/kv_TextReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace Korvane
@@ -21,98 +23,142 @@ namespace Korvane
         constexpr const char* FUNCTION_CATEGORY = "function";
         constexpr const char* PARAM_KEY = "param";
 
-        // Where raw lines come from: the script's own file, or a stream bounded
-        // by the end of its entry. ReadLine returns false when nothing could be
-        // read, so a failing file ends the script instead of spinning.
-        class CLineSource
+        // The longest raw line one read gives: what fits the 1024-byte line
+        // buffer with its terminating NUL. A longer line comes in pieces.
+        constexpr size_t MAX_RAW_LINE = CTextReader::LINE_BUFFER_SIZE - 1;
+        constexpr size_t BLOCK_SIZE = 256 * 1024;
+
+        // Raw lines cut from blocks read ahead from a file handle: the script's
+        // own file (to its end) or a package entry (to the entry's end, never
+        // past it). Each line is what one fgets into the line buffer gives: at
+        // most 1023 bytes, up to and including the first line feed; its text
+        // ends at the first carriage return, line feed or NUL. Reading a block
+        // at a time keeps the C library's per-call work (and, on a text-mode
+        // file, its position arithmetic) out of the per-line path.
+        class CBlockLineSource
         {
         public:
-            virtual ~CLineSource() = default;
-            virtual bool IsAtEnd() const = 0;
-            virtual bool ReadLine(std::string& strLine) = 0;
-        };
-
-        class CFileLineSource final : public CLineSource
-        {
-        public:
-            explicit CFileLineSource(CTextReader& reader) : m_Reader(reader) {}
-
-            bool IsAtEnd() const override { return m_Reader.IsAtEnd(); }
-
-            // Judged by the handle's end and error flags, not by positions: in
-            // text mode on Windows ftell is not reliable for LF-only files.
-            bool ReadLine(std::string& strLine) override
+            // ullLimit: the bytes that may be read; ullExpected: about how many
+            // there are, so that a small script gets a small block.
+            CBlockLineSource(FILE* pHandle, uint64_t ullLimit, uint64_t ullExpected)
+                : m_pHandle(pHandle)
+                , m_ullLeft(ullLimit)
+                , m_Buffer(static_cast<size_t>(std::clamp<uint64_t>(ullExpected + 1, 2 * MAX_RAW_LINE, BLOCK_SIZE)))
             {
-                FILE* pHandle = m_Reader.GetHandle();
-                if (pHandle == nullptr)
-                    return false;
-                strLine = m_Reader.ReadLine();
-                return !strLine.empty() || (std::feof(pHandle) == 0 && std::ferror(pHandle) == 0);
             }
+
+            bool IsAtEnd() { return m_uiBegin == m_uiEnd && !Fill(); }
+
+            // False when nothing is left. The view lasts until the next call.
+            bool ReadLine(std::string_view& line)
+            {
+                if (m_uiEnd - m_uiBegin < MAX_RAW_LINE)
+                    Fill();
+                if (m_uiBegin == m_uiEnd)
+                    return false;
+                const char* pLine = m_Buffer.data() + m_uiBegin;
+                const size_t uiAvailable = std::min(m_uiEnd - m_uiBegin, MAX_RAW_LINE);
+                const char* pFeed = static_cast<const char*>(std::memchr(pLine, '\n', uiAvailable));
+                const size_t uiRaw = pFeed != nullptr ? static_cast<size_t>(pFeed - pLine) + 1 : uiAvailable;
+                m_uiBegin += uiRaw;
+                m_ullConsumed += uiRaw;
+                size_t uiText = 0;
+                while (uiText < uiRaw && pLine[uiText] != '\r' && pLine[uiText] != '\n' && pLine[uiText] != '\0')
+                    ++uiText;
+                line = std::string_view(pLine, uiText);
+                return true;
+            }
+
+            // Bytes handed out as lines so far.
+            uint64_t GetConsumed() const { return m_ullConsumed; }
 
         private:
-            CTextReader& m_Reader;
-        };
-
-        // Reads the stream's handle directly: a line may not run past the end of
-        // the entry, which a plain line read cannot promise.
-        class CStreamLineSource final : public CLineSource
-        {
-        public:
-            CStreamLineSource(FILE* pHandle, uint64_t ullEnd) : m_pHandle(pHandle), m_ullEnd(ullEnd) {}
-
-            bool IsAtEnd() const override
+            // Moves what is unread to the front and reads on; false when nothing
+            // more came.
+            bool Fill()
             {
-                const int64_t iPosition = TellHandle(m_pHandle);
-                return iPosition < 0 || static_cast<uint64_t>(iPosition) >= m_ullEnd;
+                if (m_bDrained || m_pHandle == nullptr)
+                    return false;
+                if (m_uiBegin > 0)
+                {
+                    std::memmove(m_Buffer.data(), m_Buffer.data() + m_uiBegin, m_uiEnd - m_uiBegin);
+                    m_uiEnd -= m_uiBegin;
+                    m_uiBegin = 0;
+                }
+                const size_t uiWanted = static_cast<size_t>(std::min<uint64_t>(m_Buffer.size() - m_uiEnd, m_ullLeft));
+                const size_t uiRead = uiWanted > 0 ? std::fread(m_Buffer.data() + m_uiEnd, 1, uiWanted, m_pHandle) : 0;
+                m_uiEnd += uiRead;
+                m_ullLeft -= uiRead;
+                // A short read is the end of the file or an error: either way
+                // nothing more will come.
+                if (uiRead < uiWanted || m_ullLeft == 0)
+                    m_bDrained = true;
+                return uiRead > 0;
             }
 
-            bool ReadLine(std::string& strLine) override
-            {
-                const int64_t iBefore = TellHandle(m_pHandle);
-                if (iBefore < 0 || static_cast<uint64_t>(iBefore) >= m_ullEnd)
-                    return false;
-                const uint64_t ullLeft = m_ullEnd - static_cast<uint64_t>(iBefore);
-                const int iBufferSize = static_cast<int>(std::min<uint64_t>(CTextReader::LINE_BUFFER_SIZE, ullLeft + 1));
-                char buffer[CTextReader::LINE_BUFFER_SIZE] = {};
-                if (std::fgets(buffer, iBufferSize, m_pHandle) == nullptr)
-                    return false;
-                strLine.assign(buffer, std::strcspn(buffer, "\r\n"));
-                return TellHandle(m_pHandle) > iBefore;
-            }
-
-        private:
             FILE* m_pHandle;
-            uint64_t m_ullEnd;
+            uint64_t m_ullLeft;
+            uint64_t m_ullConsumed = 0;
+            std::vector<char> m_Buffer;
+            size_t m_uiBegin = 0;
+            size_t m_uiEnd = 0;
+            bool m_bDrained = false;
         };
+
+        void TrimView(std::string_view& text, char c)
+        {
+            const size_t uiFirst = text.find_first_not_of(c);
+            if (uiFirst == std::string_view::npos)
+            {
+                text = std::string_view();
+                return;
+            }
+            text = text.substr(uiFirst, text.find_last_not_of(c) - uiFirst + 1);
+        }
+
+        bool IsBlankView(std::string_view text)
+        {
+            for (char c : text)
+                if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                    return false;
+            return true;
+        }
 
         // Trims the raw line and drops line comments; false when nothing is left.
-        bool CleanRawLine(std::string strText, std::string& strOut)
+        bool CleanRawLine(std::string_view text, std::string_view& out)
         {
-            Trim(strText, ' ');
-            Trim(strText, '\t');
-            if (strText.empty() || strText.rfind("//", 0) == 0)
+            TrimView(text, ' ');
+            TrimView(text, '\t');
+            if (text.empty() || text.starts_with("//"))
                 return false;
-            const size_t uiComment = strText.find("//");
-            if (uiComment != std::string::npos)
-                strText.resize(uiComment);
-            Trim(strText, ' ');
-            if (strText.empty())
+            const size_t uiComment = text.find("//");
+            if (uiComment != std::string_view::npos)
+                text = text.substr(0, uiComment);
+            TrimView(text, ' ');
+            if (text.empty())
                 return false;
-            strOut = std::move(strText);
+            out = text;
             return true;
         }
 
         // Removes comments outside double quotes; a block comment may span lines
-        // through bInBlockComment. False when the line is to be skipped.
-        bool StripComments(const std::string& strLine, bool& bInBlockComment, std::string& strOut)
+        // through bInBlockComment. False when the line is to be skipped. The
+        // result is the line itself when it holds no quote and no slash (nothing
+        // to remove), otherwise it lies in strScratch.
+        bool StripComments(std::string_view line, bool& bInBlockComment, std::string& strScratch, std::string_view& out)
         {
-            strOut.clear();
-            bool bInQuotes = false;
-            for (size_t i = 0; i < strLine.size(); ++i)
+            if (!bInBlockComment && line.find_first_of("\"/") == std::string_view::npos)
             {
-                const char c = strLine[i];
-                const char next = i + 1 < strLine.size() ? strLine[i + 1] : '\0';
+                out = line;
+                TrimView(out, ' ');
+                return !IsBlankView(out);
+            }
+            strScratch.clear();
+            bool bInQuotes = false;
+            for (size_t i = 0; i < line.size(); ++i)
+            {
+                const char c = line[i];
+                const char next = i + 1 < line.size() ? line[i + 1] : '\0';
                 if (bInBlockComment)
                 {
                     if (c == '*' && next == '/')
@@ -125,7 +171,7 @@ namespace Korvane
                 if (c == '"')
                 {
                     bInQuotes = !bInQuotes;
-                    strOut += c;
+                    strScratch += c;
                     continue;
                 }
                 if (!bInQuotes && c == '/' && next == '/')
@@ -136,34 +182,40 @@ namespace Korvane
                     ++i;
                     continue;
                 }
-                strOut += c;
+                strScratch += c;
             }
-            Trim(strOut, ' ');
+            out = strScratch;
+            TrimView(out, ' ');
             if (bInBlockComment)
                 return false;
-            return !IsBlank(strOut);
+            return !IsBlankView(out);
         }
 
-        CEntity* MakeEntityFromHeader(std::string strHeader)
+        CEntity* MakeEntityFromHeader(std::string_view header, std::string& strScratch)
         {
-            std::replace(strHeader.begin(), strHeader.end(), '\t', ' ');
-            const size_t uiSpace = strHeader.find(' ');
-            std::string strCategory = strHeader.substr(0, uiSpace);
-            std::string strName = uiSpace == std::string::npos ? std::string() : strHeader.substr(uiSpace + 1);
-            Trim(strCategory, ' ');
-            Trim(strName, ' ');
-            return new CEntity(strName, strCategory);
+            if (header.find('\t') != std::string_view::npos)
+            {
+                strScratch.assign(header);
+                std::replace(strScratch.begin(), strScratch.end(), '\t', ' ');
+                header = strScratch;
+            }
+            const size_t uiSpace = header.find(' ');
+            std::string_view category = header.substr(0, uiSpace);
+            std::string_view name = uiSpace == std::string_view::npos ? std::string_view() : header.substr(uiSpace + 1);
+            TrimView(category, ' ');
+            TrimView(name, ' ');
+            return new CEntity(std::string(name), std::string(category));
         }
 
-        void AddProperty(CEntity& entity, const std::string& strLine, size_t uiEquals)
+        void AddProperty(CEntity& entity, std::string_view line, size_t uiEquals)
         {
-            std::string strKey = strLine.substr(0, uiEquals);
-            std::string strValue = strLine.substr(uiEquals + 1);
-            Trim(strKey, ' ');
-            Trim(strKey, '\t');
-            Trim(strValue, ' ');
-            Trim(strValue, '\t');
-            entity.AddProperty(strKey, strValue);
+            std::string_view key = line.substr(0, uiEquals);
+            std::string_view value = line.substr(uiEquals + 1);
+            TrimView(key, ' ');
+            TrimView(key, '\t');
+            TrimView(value, ' ');
+            TrimView(value, '\t');
+            entity.AddProperty(std::string(key), std::string(value));
         }
 
         // "object.Function(argument)" statements become "function" children
@@ -185,6 +237,18 @@ namespace Korvane
             }
         }
 
+        // A list that is full grows by half of what it holds (at least by its
+        // own step of 150), so that an entity of a million children is not
+        // copied thousands of times while it is read.
+        template <class T>
+        void MakeRoomForOneMore(CArrayPtr<T>& list)
+        {
+            const uint32_t uiCapacity = list.GetCapacity();
+            if (list.GetCount() < uiCapacity || uiCapacity < CArrayPtr<T>::GROWTH || uiCapacity > UINT32_MAX / 3 * 2)
+                return;
+            list.SetCapacity(uiCapacity + uiCapacity / 2); // when this fails, Add tries its own step
+        }
+
         // One entity being read: nested entities are kept on an explicit stack
         // rather than by recursion, so deep nesting in bad input cannot exhaust
         // the call stack.
@@ -195,23 +259,37 @@ namespace Korvane
             bool m_bInBlockComment = false;
         };
 
+        // What ReadEntity keeps from one call to the next, so that reading a
+        // script of many entities does not allocate for each one.
+        struct SReadState
+        {
+            std::vector<SEntityFrame> m_Frames;
+            std::string m_strPendingHeader;
+            std::string m_strLine;
+            std::string m_strComments;
+            std::string m_strHeader;
+        };
+
         void AttachChild(SEntityFrame& parent, CEntity* pChild)
         {
             if (parent.m_pEntity != nullptr)
+            {
+                MakeRoomForOneMore(parent.m_pEntity->GetChildNodes());
                 parent.m_pEntity->AddChildEntity(pChild);
+            }
             else
                 delete pChild; // read inside a body that has no entity
         }
 
         // Reads one top-level entity; null when the input holds no further one.
-        CEntity* ReadEntity(CLineSource& source)
+        CEntity* ReadEntity(CBlockLineSource& source, SReadState& state)
         {
-            std::vector<SEntityFrame> frames(1);
-            std::string strPendingHeader;
+            std::vector<SEntityFrame>& frames = state.m_Frames;
+            frames.assign(1, SEntityFrame());
             bool bHasPendingHeader = false;
-            std::string strRaw;
-            std::string strLine;
-            std::string strText;
+            std::string_view raw;
+            std::string_view line;
+            std::string_view text;
 
             for (;;)
             {
@@ -219,25 +297,26 @@ namespace Korvane
                 if (bHasPendingHeader)
                 {
                     // A child's header is taken even when the input is at its end.
-                    strLine = std::move(strPendingHeader);
+                    state.m_strLine.swap(state.m_strPendingHeader);
+                    line = state.m_strLine;
                     bHasPendingHeader = false;
                 }
                 else
                 {
-                    if (source.IsAtEnd() || !source.ReadLine(strRaw))
+                    if (source.IsAtEnd() || !source.ReadLine(raw))
                         break;
-                    if (!CleanRawLine(strRaw, strLine))
+                    if (!CleanRawLine(raw, line))
                         continue;
                 }
-                if (!StripComments(strLine, frame.m_bInBlockComment, strText))
+                if (!StripComments(line, frame.m_bInBlockComment, state.m_strComments, text))
                     continue;
 
-                if (strText[0] == '{')
+                if (text[0] == '{')
                 {
                     frame.m_bInBody = true;
                     continue;
                 }
-                if (strText[0] == '}')
+                if (text[0] == '}')
                 {
                     if (frames.size() > 1)
                     {
@@ -258,22 +337,22 @@ namespace Korvane
                 {
                     // A later header before the body replaces the earlier one.
                     delete frame.m_pEntity;
-                    frame.m_pEntity = MakeEntityFromHeader(strText);
+                    frame.m_pEntity = MakeEntityFromHeader(text, state.m_strHeader);
                     continue;
                 }
                 if (frame.m_pEntity != nullptr && frame.m_pEntity->GetCategoryRef() == CODE_CATEGORY)
                 {
-                    AddStatements(*frame.m_pEntity, strText);
+                    AddStatements(*frame.m_pEntity, std::string(text));
                     continue;
                 }
-                const size_t uiEquals = strText.find('=');
-                if (uiEquals != std::string::npos)
+                const size_t uiEquals = text.find('=');
+                if (uiEquals != std::string_view::npos)
                 {
                     if (frame.m_pEntity != nullptr)
-                        AddProperty(*frame.m_pEntity, strText, uiEquals);
+                        AddProperty(*frame.m_pEntity, text, uiEquals);
                     continue;
                 }
-                strPendingHeader = strText;
+                state.m_strPendingHeader.assign(text);
                 bHasPendingHeader = true;
                 frames.emplace_back();
             }
@@ -298,6 +377,7 @@ namespace Korvane
 
     void CScript::AddEntity(CEntity* pEntity)
     {
+        MakeRoomForOneMore(m_Entities);
         const uint32_t uiCount = m_Entities.GetCount();
         m_Entities.Add(pEntity);
         if (m_Entities.GetCount() == uiCount)
@@ -313,8 +393,10 @@ namespace Korvane
             SetLastMessage("Can't load file: %s", strPath.c_str());
             return false;
         }
-        CFileLineSource source(reader);
-        while (CEntity* pEntity = ReadEntity(source))
+        // To the end of the file, as the text mode gives it.
+        CBlockLineSource source(reader.GetHandle(), UINT64_MAX, static_cast<uint64_t>(reader.GetSize()));
+        SReadState state;
+        while (CEntity* pEntity = ReadEntity(source, state))
             AddEntity(pEntity);
         reader.Close();
         return true;
@@ -329,15 +411,20 @@ namespace Korvane
             return;
         const uint64_t ullEnd = ullSize > UINT64_MAX - ullOffset ? UINT64_MAX : ullOffset + ullSize;
         // A stream left outside the entry would read some other entry's bytes.
-        const int64_t iPosition = TellHandle(pHandle);
+        int64_t iPosition = TellHandle(pHandle);
         if (iPosition < 0 || static_cast<uint64_t>(iPosition) < ullOffset || static_cast<uint64_t>(iPosition) > ullEnd)
         {
             if (ullOffset > static_cast<uint64_t>(INT64_MAX) || SeekHandle(pHandle, static_cast<int64_t>(ullOffset), SEEK_SET) != 0)
                 return;
+            iPosition = static_cast<int64_t>(ullOffset);
         }
-        CStreamLineSource source(pHandle, ullEnd);
-        while (CEntity* pEntity = ReadEntity(source))
+        const uint64_t ullLimit = ullEnd - static_cast<uint64_t>(iPosition);
+        CBlockLineSource source(pHandle, ullLimit, ullLimit);
+        SReadState state;
+        while (CEntity* pEntity = ReadEntity(source, state))
             AddEntity(pEntity);
+        // The stream is left just after the last line read, not where the read-ahead stopped.
+        SeekHandle(pHandle, iPosition + static_cast<int64_t>(source.GetConsumed()), SEEK_SET);
     }
 
     int CScript::GetEntityCount(const std::string& strCategory) const

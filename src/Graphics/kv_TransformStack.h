@@ -25,6 +25,7 @@ namespace Korvane
         virtual void Push() = 0;
         virtual void MultiplyTop(const CTransform& transform) = 0;
         virtual void DecomposeTop(CTransform& transform) = 0;
+        virtual const SFloat4x4& GetTop() const = 0;
     };
 
     class CTransformStackDx : public CTransformStack
@@ -49,7 +50,7 @@ namespace Korvane
         // transforms have always been written so.
         void DecomposeTop(CTransform& transform) override;
 
-        const SFloat4x4& GetTop() const { return m_Top; }
+        const SFloat4x4& GetTop() const override { return m_Top; }
         std::size_t GetDepth() const { return m_Saved.size(); }
 
     private:

@@ -91,14 +91,20 @@ namespace Korvane
 
     CVector3<double> CurlNoise3(const CVector3<double>& p)
     {
+        // Of each of the six samples of FractalNoiseVector3 only the two components across its axis are used:
+        // those alone are computed, at the same points (the offsets are added after the unit step, as there).
         const CVector3<double> dx(1.0, 0.0, 0.0), dy(0.0, 1.0, 0.0), dz(0.0, 0.0, 1.0);
-        const CVector3<double> px = FractalNoiseVector3(p + dx), nx = FractalNoiseVector3(p - dx);
-        const CVector3<double> py = FractalNoiseVector3(p + dy), ny = FractalNoiseVector3(p - dy);
-        const CVector3<double> pz = FractalNoiseVector3(p + dz), nz = FractalNoiseVector3(p - dz);
+        const CVector3<double> offsetX(31.4, 0.0, 0.0), offsetY(0.0, 47.2, 0.0), offsetZ(0.0, 0.0, 12.8);
+        const CVector3<double> px = p + dx, nx = p - dx;
+        const CVector3<double> py = p + dy, ny = p - dy;
+        const CVector3<double> pz = p + dz, nz = p - dz;
         const auto bracket = [](double a, double b) { return static_cast<float>(a - b); };
-        const float x = bracket(py.z, ny.z) - bracket(pz.y, nz.y);
-        const float y = bracket(pz.x, nz.x) - bracket(px.z, nx.z);
-        const float z = bracket(px.y, nx.y) - bracket(py.x, ny.x);
+        const float x = bracket(FractalNoise3(py + offsetZ), FractalNoise3(ny + offsetZ)) -
+                        bracket(FractalNoise3(pz + offsetY), FractalNoise3(nz + offsetY));
+        const float y = bracket(FractalNoise3(pz + offsetX), FractalNoise3(nz + offsetX)) -
+                        bracket(FractalNoise3(px + offsetZ), FractalNoise3(nx + offsetZ));
+        const float z = bracket(FractalNoise3(px + offsetY), FractalNoise3(nx + offsetY)) -
+                        bracket(FractalNoise3(py + offsetX), FractalNoise3(ny + offsetX));
         return {x, y, z};
     }
 }

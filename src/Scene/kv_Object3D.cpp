@@ -22,6 +22,8 @@
 #include "Scene/kv_Transform.h"
 #include "Sequencer/kv_Opus.h"
 
+#include <cstring>
+
 namespace Korvane
 {
     void CHierarchical3D::SetHierarchyParent(CHierarchical3D* pParent)
@@ -178,7 +180,7 @@ namespace Korvane
         if (!m_bVisible)
             return;
         if (pStack != nullptr)
-            PushObjectTransform(*pStack, *m_pLocalTransform, *m_pWorldTransform);
+            PushObjectTransform(*pStack, *m_pLocalTransform, *m_pWorldTransform, &m_DecomposedWorld);
         if (pOutput != nullptr && pPerScene != nullptr && pPerObject != nullptr)
         {
             for (CRigidMeshRenderer* pRenderer : m_RigidMeshRenderers)
@@ -267,11 +269,19 @@ namespace Korvane
         }
     }
 
-    void PushObjectTransform(CTransformStack& stack, const CTransform& local, CTransform& world)
+    void PushObjectTransform(CTransformStack& stack, const CTransform& local, CTransform& world, SDecomposedWorld* pLast)
     {
         stack.Push();
         stack.MultiplyTop(local);
+        const SFloat4x4& top = stack.GetTop();
+        if (pLast != nullptr && pLast->m_bValid && std::memcmp(&top, &pLast->m_Top, sizeof(SFloat4x4)) == 0)
+            return;
         stack.DecomposeTop(world);
+        if (pLast != nullptr)
+        {
+            pLast->m_Top = top;
+            pLast->m_bValid = true;
+        }
     }
 
     void PopObjectTransform(CTransformStack& stack)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/kv_ArrayPtr.h"
+#include "Core/kv_Float4x4.h"
 #include "Core/kv_Tree.h"
 #include "Core/kv_Vector3.h"
 #include "Scene/kv_Componental.h"
@@ -61,6 +62,13 @@ namespace Korvane
         int m_iReserved = 0;
         int m_iIndex = -1;
         int m_iParentIndex = -1;
+    };
+
+    // The stack top an object's world transform was last decomposed from.
+    struct SDecomposedWorld
+    {
+        SFloat4x4 m_Top;
+        bool m_bValid = false;
     };
 
     // The one actor class: a local transform (what scripts, animations and
@@ -157,6 +165,7 @@ namespace Korvane
         bool m_bVisible = true;
         CTransform* m_pLocalTransform = nullptr;
         CTransform* m_pWorldTransform = nullptr;
+        SDecomposedWorld m_DecomposedWorld;
         CParticleStateComponent* m_pParticleState = nullptr;
         CParticleInfluenceComponent* m_pParticleInfluence = nullptr;
         CParticleEmitterComponent* m_pParticleEmitter = nullptr;
@@ -171,7 +180,9 @@ namespace Korvane
 
     // The transform-stack steps of the render traversal: push, multiply the
     // top by the local transform, decompose it into the world transform; then
-    // the pop after the children.
-    void PushObjectTransform(CTransformStack& stack, const CTransform& local, CTransform& world);
+    // the pop after the children. Given the record of the top last decomposed
+    // into the world transform (nothing else writes it), the decomposition is
+    // skipped while the top is the same to the bit.
+    void PushObjectTransform(CTransformStack& stack, const CTransform& local, CTransform& world, SDecomposedWorld* pLast = nullptr);
     void PopObjectTransform(CTransformStack& stack);
 }

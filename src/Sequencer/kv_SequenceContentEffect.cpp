@@ -32,9 +32,10 @@ namespace Korvane
     {
     }
 
-    const SSequenceContentEffectData* CSequenceContentEffect::GetEffectData() const
+    void CSequenceContentEffect::SetData(SSequenceContentData* pData)
     {
-        return dynamic_cast<const SSequenceContentEffectData*>(GetDataRecord());
+        CSequenceContentProcessing::SetData(pData);
+        m_pEffectData = dynamic_cast<const SSequenceContentEffectData*>(GetDataRecord());
     }
 
     void CSequenceContentEffect::UpdateParameters(float fProgress)

@@ -19,7 +19,10 @@ namespace Korvane
         ~CSequenceContentEffect() override = default;
 
         const SPostProcessingEffect& GetEffect() const { return m_Effect; }
-        const SSequenceContentEffectData* GetEffectData() const;
+        // The record as an effect record (null for a record of another kind),
+        // found when the record is set.
+        const SSequenceContentEffectData* GetEffectData() const { return m_pEffectData; }
+        void SetData(SSequenceContentData* pData) override;
 
         // Writes every field the row writes into its bound variable; a field
         // without a variable is skipped.
@@ -38,6 +41,7 @@ namespace Korvane
     private:
         const SPostProcessingEffect& m_Effect;
         IVariable* m_pBound[EFFECT_MAX_FIELDS] = {};
+        const SSequenceContentEffectData* m_pEffectData = nullptr; // the record's, not owned
     };
 
     // The effect block of a TYPE of the table: its record read from the

@@ -125,7 +125,19 @@ namespace Korvane
     {
         if (!EngineExists())
             return;
-        RenderImage(m_pImage, GetTechniqueState(), pOutput, GetBuiltInResources().GetImageQuad(), 0.0f, 0.0f);
+        CTechniqueState* pState = GetTechniqueState();
+        if (pState != m_pResolvedState)
+        {
+            m_pResolvedState = pState;
+            m_pResolver = pState != nullptr ? FirstPixelResolver(*pState) : nullptr;
+        }
+        CTexture* pSource = m_pImage != nullptr ? m_pImage->GetTexture() : nullptr;
+        if (pSource != m_pTextureSource)
+        {
+            m_pTextureSource = pSource;
+            m_pTexture = dynamic_cast<CTextureT<CTexture2D>*>(pSource);
+        }
+        DrawImage(m_pTexture, m_pResolver, pState, pOutput, GetBuiltInResources().GetImageQuad(), 0.0f, 0.0f);
     }
 
     bool WriteImageQuadTexCoords(CGeometry& quad, const SImageTexCoords& coords)
@@ -157,8 +169,15 @@ namespace Korvane
     {
         if (pImage == nullptr || pOutput == nullptr || pQuad == nullptr || !CanRunContentTechniqueState(pState))
             return false;
-        CTextureT<CTexture2D>* pTexture = dynamic_cast<CTextureT<CTexture2D>*>(pImage->GetTexture());
-        CImageTextureResolver* pResolver = FirstPixelResolver(*pState);
+        return DrawImage(dynamic_cast<CTextureT<CTexture2D>*>(pImage->GetTexture()), FirstPixelResolver(*pState), pState, pOutput, pQuad, fX0,
+                         fY0);
+    }
+
+    bool CSequenceContentImage::DrawImage(CTextureT<CTexture2D>* pTexture, CImageResolver* pResolver, CTechniqueState* pState,
+                                          CRenderOutput* pOutput, CGeometry* pQuad, float fX0, float fY0)
+    {
+        if (pOutput == nullptr || pQuad == nullptr || !CanRunContentTechniqueState(pState))
+            return false;
         if (pTexture == nullptr || pTexture->GetShaderResourceView() == nullptr || pResolver == nullptr)
             return false;
         SImageTexCoords coords;

@@ -11,7 +11,13 @@ namespace Korvane
     class CAssetsManager;
     class CEntity;
     class CGeometry;
+    class CTexture;
+    class CTexture2D;
     class CTextureImage;
+    template <class TTexture>
+    class CTextureT;
+    template <class TTexture>
+    class CShaderResourceTextureResolver;
     struct SSequenceContentRead;
 
     // The technique state an IMAGE block draws with (all comparisons ignoring
@@ -69,7 +75,19 @@ namespace Korvane
                                 float fY0);
 
     private:
+        using CImageResolver = CShaderResourceTextureResolver<CTextureT<CTexture2D>>;
+
+        // Draws the texture through the resolver of the state's first pass; the
+        // checks of RenderImage, on what was found already.
+        static bool DrawImage(CTextureT<CTexture2D>* pTexture, CImageResolver* pResolver, CTechniqueState* pState, CRenderOutput* pOutput,
+                              CGeometry* pQuad, float fX0, float fY0);
+
         CTextureImage* m_pImage = nullptr; // not owned
+        // Found once per technique state and per texture, not on every frame.
+        CTechniqueState* m_pResolvedState = nullptr; // the technique state m_pResolver was found in
+        CImageResolver* m_pResolver = nullptr;       // not owned
+        CTexture* m_pTextureSource = nullptr;        // the image's texture m_pTexture was found from
+        CTextureT<CTexture2D>* m_pTexture = nullptr; // not owned
     };
 
     // Writes the coordinates into the quad's GPU vertices (vertex 0 left

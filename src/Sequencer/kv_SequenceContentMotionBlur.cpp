@@ -23,16 +23,17 @@ namespace Korvane
         }
     }
 
-    const SSequenceContentMotionBlurData* CSequenceContentMotionBlur::GetMotionBlurData() const
+    void CSequenceContentMotionBlur::SetData(SSequenceContentData* pData)
     {
-        return dynamic_cast<const SSequenceContentMotionBlurData*>(GetDataRecord());
+        CSeqeunceContentTemporalBlend::SetData(pData);
+        m_pMotionBlurData = dynamic_cast<SSequenceContentMotionBlurData*>(GetDataRecord());
     }
 
     void CSequenceContentMotionBlur::Update(double dLocalTime, double dDelta, float fProgress)
     {
         CSeqeunceContentTemporalBlend::Update(dLocalTime, dDelta, fProgress);
-        if (SSequenceContentMotionBlurData* pData = dynamic_cast<SSequenceContentMotionBlurData*>(GetDataRecord()))
-            pData->m_fDeltaTime = static_cast<float>(dDelta);
+        if (m_pMotionBlurData != nullptr)
+            m_pMotionBlurData->m_fDeltaTime = static_cast<float>(dDelta);
     }
 
     void CSequenceContentMotionBlur::UpdateParameters(float fProgress)

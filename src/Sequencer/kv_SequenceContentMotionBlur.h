@@ -35,7 +35,10 @@ namespace Korvane
         IVariable* FindAnimatedValue(const std::string& strName) override;
         void BindVariable(const std::string& property, IVariable* pVariable) override;
 
-        const SSequenceContentMotionBlurData* GetMotionBlurData() const;
+        // The record as a motion-blur record (null for a record of another
+        // kind), found when the record is set.
+        const SSequenceContentMotionBlurData* GetMotionBlurData() const { return m_pMotionBlurData; }
+        void SetData(SSequenceContentData* pData) override;
         CVariableFloat* GetTrailOpacityVariable() const { return m_pTrailOpacity; }
         CVariableFloat* GetDeltaTimeVariable() const { return m_pDeltaTime; }
 
@@ -45,6 +48,7 @@ namespace Korvane
     private:
         CVariableFloat* m_pTrailOpacity = nullptr; // the technique state's
         CVariableFloat* m_pDeltaTime = nullptr;
+        SSequenceContentMotionBlurData* m_pMotionBlurData = nullptr; // the record's, not owned
     };
 
     // The content-type table's MOTION_BLUR factory: "MotionBlur_01" from the

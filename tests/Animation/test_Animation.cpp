@@ -3,14 +3,17 @@
 #include "Animation/kv_AnimationPlaybackState.h"
 #include "Animation/kv_Counter.h"
 #include "Scene/kv_ConstVariableDriver.h"
+#include "Scene/kv_Object3D.h"
 #include "Scene/kv_Span.h"
 #include "Scene/kv_Trigger.h"
+#include "Scene/kv_Transform.h"
 #include "Scene/kv_TrigonometricVariableDriver.h"
 #include "Scene/kv_Variable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -314,6 +317,82 @@ TEST(Animatable, BindingAStateTargetsTheFirstLayersPropertiesOnly)
     EXPECT_EQ(animatable.m_iQuestions, 2);
     animatable.SetPlaybackState(nullptr);
     EXPECT_FALSE(animatable.HasPlaybackState());
+}
+
+float Component(const CVector3<float>& v, int i)
+{
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
+
+// Applying marks an object's transform changed only when a value differs from what the transform holds, so
+// that an object standing still keeps its matrix; a value written over by other code is applied again.
+TEST(AnimationPlaybackState, ApplyingMarksTheTransformOnlyWhenAValueChanged)
+{
+    CObject3D object(nullptr, nullptr, false);
+    CTransform& local = *object.GetLocalTransform();
+    local.Update();
+    ASSERT_FALSE(local.IsDirty());
+
+    CAnimation animation;
+    animation.SetDuration(10.0);
+    CAnimationLayer* pLayer = animation.AddLayer();
+    pLayer->Resize(3);
+    CConstVariableDriver* pDrivers[3][3] = {};
+    const int channels[3] = {CHANNEL_TRANSLATION, CHANNEL_ROTATION, CHANNEL_SCALE};
+    for (int b = 0; b < 3; ++b)
+    {
+        SAnimationTrackBinding& binding = pLayer->GetBinding(static_cast<uint32_t>(b));
+        binding.m_iChannel = channels[b];
+        binding.m_pOwner = &object;
+        for (int c = 0; c < 3; ++c)
+        {
+            auto pDriver = std::make_unique<CConstVariableDriver>(b == 2 ? 1.0f : 0.0f);
+            pDrivers[b][c] = pDriver.get();
+            binding.m_Drivers.push_back(std::move(pDriver));
+        }
+    }
+    CAnimationPlaybackState state;
+    state.SetAnimation(&animation);
+
+    struct SFrame
+    {
+        const char* m_szName;
+        int m_iBinding, m_iComponent; // the driver changed before the frame (-1: none)
+        float m_fValue;
+        bool m_bMovedElsewhere;       // other code set the position before the frame
+        bool m_bMarked;
+    };
+    const SFrame frames[] = {
+        {"values the new transform holds", -1, 0, 0.0f, false, false},
+        {"a position", 0, 1, 2.0f, false, true},
+        {"the same position", -1, 0, 0.0f, false, false},
+        {"a rotation", 1, 0, 0.5f, false, true},
+        {"a scale", 2, 2, 3.0f, false, true},
+        {"nothing changed", -1, 0, 0.0f, false, false},
+        {"zero turned negative", 1, 2, -0.0f, false, true},
+        {"moved by other code", -1, 0, 0.0f, true, true},
+    };
+    for (const SFrame& frame : frames)
+    {
+        if (frame.m_iBinding >= 0)
+            pDrivers[frame.m_iBinding][frame.m_iComponent]->SetValue(frame.m_fValue);
+        if (frame.m_bMovedElsewhere)
+        {
+            object.SetPosition(9.0f, 9.0f, 9.0f);
+            local.Update();
+        }
+        state.Evaluate(1.0);
+        state.ApplyToObjects();
+        EXPECT_EQ(local.IsDirty(), frame.m_bMarked) << frame.m_szName;
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_EQ(Component(local.GetPosition(), c), pDrivers[0][c]->Evaluate()) << frame.m_szName;
+            EXPECT_EQ(Component(local.GetRotation(), c), pDrivers[1][c]->Evaluate()) << frame.m_szName;
+            EXPECT_EQ(Component(local.GetScale(), c), pDrivers[2][c]->Evaluate()) << frame.m_szName;
+        }
+        EXPECT_EQ(std::signbit(local.GetRotationZ()), std::signbit(pDrivers[1][2]->Evaluate())) << frame.m_szName;
+        local.Update();
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -113,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         SOrderCase{"TieWithFirstGoesBefore", {{L, 1, 1}, {L, 2, 2}, {L, 1, 3}}, {3, 1, 2}, 1, 2},
         SOrderCase{"TieInsideGoesBefore", {{L, 0, 0}, {L, 1, 1}, {L, 2, 2}, {L, 1, 4}}, {0, 4, 1, 2}, 0, 2},
         SOrderCase{"NoKeys", {}, {}, static_cast<double>(1e30f), static_cast<double>(-1e30f)},
+        // The first key goes last whatever its time, also below the no-key mark of the last key time.
+        SOrderCase{"KeysBelowTheNoKeyTimesStayInOrder", {{L, -2e30, 1}, {L, -1.5e30, 2}}, {1, 2}, -2e30, -1.5e30},
         SOrderCase{"ManyKeysGrowTheList", [] {
                        std::vector<SKeyRow> keys;
                        for (int i = 199; i >= 0; --i)
@@ -127,6 +130,100 @@ INSTANTIATE_TEST_SUITE_P(
                    }(),
                    0, 199}),
     [](const ::testing::TestParamInfo<SOrderCase>& info) { return std::string(info.param.m_szName); });
+
+// Key placement against the rules spelled out key by key (an append when the key is not before the last key
+// time, else an insertion in front of the first key of its time or later), on orders with many ties.
+std::vector<int> PlacementByInsertion(const std::vector<double>& times)
+{
+    std::vector<int> order; // indexes into times
+    double dLast = 0.0;
+    for (int i = 0; i < static_cast<int>(times.size()); ++i)
+    {
+        const double tk = times[i];
+        if (order.empty() || !(tk < dLast))
+        {
+            order.push_back(i);
+            dLast = tk;
+            continue;
+        }
+        size_t uiAt = 0;
+        while (uiAt < order.size() && times[order[uiAt]] < tk)
+            ++uiAt;
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(uiAt), i);
+    }
+    return order;
+}
+
+struct SPlacementCase
+{
+    const char* m_szName;
+    std::vector<double> m_Times; // in the order added
+};
+
+class EnvelopePlacement : public ::testing::TestWithParam<SPlacementCase>
+{
+};
+
+TEST_P(EnvelopePlacement, MatchesKeyByKeyInsertion)
+{
+    const std::vector<double>& times = GetParam().m_Times;
+    CEnvelope envelope;
+    for (size_t i = 0; i < times.size(); ++i)
+        envelope.AddKey(new CKey(L, times[i], static_cast<float>(i))); // the value tells the keys apart
+    const std::vector<int> expected = PlacementByInsertion(times);
+    ASSERT_EQ(expected.size(), envelope.GetKeyCount());
+    for (uint32_t i = 0; i < envelope.GetKeyCount(); ++i)
+        ASSERT_EQ(static_cast<float>(expected[i]), envelope.GetKeyValue(i)) << "key " << i;
+    double dFirst = times.empty() ? static_cast<double>(1e30f) : times[0];
+    double dLast = times.empty() ? static_cast<double>(-1e30f) : times[0];
+    for (double t : times)
+    {
+        dFirst = std::min(dFirst, t);
+        dLast = std::max(dLast, t);
+    }
+    EXPECT_EQ(dFirst, envelope.GetFirstKeyTime());
+    EXPECT_EQ(dLast, envelope.GetLastKeyTime());
+}
+
+// Keys added while the envelope is read in between: each read places what was held back.
+TEST(EnvelopePlacementBetweenReads, MatchesKeyByKeyInsertion)
+{
+    const std::vector<double> times = {5, 1, 5, 3, 1, 7, 3, 0, 7, 1, 9, 2, 2, 9, 0};
+    CEnvelope envelope;
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        envelope.AddKey(new CKey(L, times[i], static_cast<float>(i)));
+        if (i % 3 == 1)
+            envelope.Evaluate(4.0);
+    }
+    const std::vector<int> expected = PlacementByInsertion(times);
+    ASSERT_EQ(expected.size(), envelope.GetKeyCount());
+    for (uint32_t i = 0; i < envelope.GetKeyCount(); ++i)
+        EXPECT_EQ(static_cast<float>(expected[i]), envelope.GetKeyValue(i)) << "key " << i;
+}
+
+std::vector<double> TimesOf(int iCount, int (*pfnTime)(int))
+{
+    std::vector<double> times;
+    for (int i = 0; i < iCount; ++i)
+        times.push_back(pfnTime(i));
+    return times;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, EnvelopePlacement,
+    ::testing::Values(
+        SPlacementCase{"InTimeOrderWithTies", TimesOf(300, [](int i) { return i / 3; })},
+        SPlacementCase{"Descending", TimesOf(300, [](int i) { return 300 - i; })},
+        SPlacementCase{"DescendingWithTies", TimesOf(300, [](int i) { return (300 - i) / 4; })},
+        SPlacementCase{"Shuffled", TimesOf(500, [](int i) { return (i * 7919) % 500; })},
+        SPlacementCase{"ShuffledWithManyTies", TimesOf(500, [](int i) { return (i * 7919) % 23; })},
+        SPlacementCase{"Sawtooth", TimesOf(400, [](int i) { return i % 50; })},
+        SPlacementCase{"AllOneTime", TimesOf(100, [](int) { return 4; })},
+        SPlacementCase{"RisingThenBackToTheFirstTime", {0, 1, 2, 3, 0, 0, 3, 1, 1, 3}},
+        SPlacementCase{"InfiniteTimes", {0, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1,
+                                         -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()}}),
+    [](const ::testing::TestParamInfo<SPlacementCase>& info) { return std::string(info.param.m_szName); });
 
 TEST(EnvelopeKeys, KeyWithNaNTimeIsNotKept)
 {
@@ -259,6 +356,110 @@ INSTANTIATE_TEST_SUITE_P(
         SDegenerateCase{"RepeatAtInfinity", RAMP, -1, 2, INF, 0.0f},
         SDegenerateCase{"NaNTime", RAMP, 1, 2, NaN, 4.0f}),
     [](const ::testing::TestParamInfo<SDegenerateCase>& info) { return std::string(info.param.m_szName); });
+
+// Evaluation against the walk over the keys from the first one, at times before, between, on and after keys,
+// over curves of 1, 2 and 1000 keys of every type, ties included.
+float EvaluateByWalk(const CEnvelope& envelope, double t)
+{
+    const uint32_t uiCount = envelope.GetKeyCount();
+    const CKey* p = envelope.GetKey(0);
+    if (uiCount == 1)
+        return p->GetValue();
+    for (uint32_t i = 1; i < uiCount; ++i)
+    {
+        const CKey* q = envelope.GetKey(i);
+        if (t <= q->GetTime())
+        {
+            const double dLength = q->GetTime() - p->GetTime();
+            const float s = dLength > 0.0 ? static_cast<float>((t - p->GetTime()) / dLength) : 0.0f;
+            switch (q->GetType())
+            {
+            case KEY_TYPE_HERMITE:
+                return HermiteInterpolate(p->GetValue(), q->GetValue(), p->GetOutgoingTangent(), q->GetIncomingTangent(), s);
+            case KEY_TYPE_TCB:
+                return TCBInterpolate(0.0f, p->GetValue(), q->GetValue(), p->GetTension(), p->GetContinuity(), p->GetBias(), s);
+            case KEY_TYPE_LINEAR: return p->GetValue() + (q->GetValue() - p->GetValue()) * s;
+            case KEY_TYPE_STEPPED: return p->GetValue();
+            default: break;
+            }
+        }
+        p = q;
+    }
+    return p->GetValue();
+}
+
+std::vector<SKeyRow> MixedKeys(int iCount)
+{
+    const int types[] = {L, H, T, S, B1, L, U, B2, H, L};
+    std::vector<SKeyRow> keys;
+    for (int i = 0; i < iCount; ++i)
+    {
+        // Every seventh key repeats the time of the one before.
+        const double dTime = 0.25 * (i - i / 7) - 3.0;
+        keys.push_back({types[(i * 3) % 10], dTime, static_cast<float>((i * 37) % 11) - 5.0f, 0.5f, -0.25f, 0.1f});
+    }
+    return keys;
+}
+
+struct SWalkCase
+{
+    const char* m_szName;
+    int m_iKeys;
+};
+
+class EnvelopeEvaluateWalk : public ::testing::TestWithParam<SWalkCase>
+{
+};
+
+TEST_P(EnvelopeEvaluateWalk, GivesWhatTheWalkFromTheFirstKeyGives)
+{
+    const std::vector<SKeyRow> keys = MixedKeys(GetParam().m_iKeys);
+    CEnvelope envelope;
+    // Added back to front, so that every key is placed, not appended.
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        envelope.AddKey(MakeKey(*it));
+    ASSERT_EQ(keys.size(), envelope.GetKeyCount());
+    std::vector<double> times;
+    for (const SKeyRow& key : keys)
+    {
+        times.push_back(key.m_dTime);                    // on a key
+        times.push_back(key.m_dTime + 0.1);              // between keys
+        times.push_back(std::nextafter(key.m_dTime, -1e9)); // just before a key
+    }
+    const double dFirst = keys.front().m_dTime;
+    const double dLast = keys.back().m_dTime;
+    times.insert(times.end(), {dFirst - 1.0, dLast + 1.0, dLast + 1e6, std::numeric_limits<double>::quiet_NaN()});
+    for (const int iPre : {-1, static_cast<int>(ENVELOPE_BEHAVIOUR_HOLD)})
+        for (const int iPost : {-1, static_cast<int>(ENVELOPE_BEHAVIOUR_HOLD), static_cast<int>(ENVELOPE_BEHAVIOUR_REPEAT)})
+        {
+            envelope.SetPreBehaviour(iPre);
+            envelope.SetPostBehaviour(iPost);
+            for (const double t : times)
+            {
+                float fExpected = 0.0f;
+                if (t > dLast)
+                {
+                    const double dPeriod = dLast - dFirst;
+                    if (iPost == ENVELOPE_BEHAVIOUR_HOLD)
+                        fExpected = envelope.GetKey(envelope.GetKeyCount() - 1)->GetValue();
+                    else if (iPost == ENVELOPE_BEHAVIOUR_REPEAT && dPeriod > 0.0)
+                        fExpected = EvaluateByWalk(envelope, dFirst + std::fmod(t - dFirst, dPeriod));
+                }
+                else if (t < dFirst)
+                    fExpected = iPre == ENVELOPE_BEHAVIOUR_HOLD ? envelope.GetKey(0)->GetValue() : 0.0f;
+                else
+                    fExpected = EvaluateByWalk(envelope, t);
+                // To the bit, NaN included.
+                ASSERT_EQ(std::isnan(fExpected), std::isnan(envelope.Evaluate(t))) << "t " << t;
+                if (!std::isnan(fExpected))
+                    ASSERT_EQ(fExpected, envelope.Evaluate(t)) << "t " << t << " pre " << iPre << " post " << iPost;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyCounts, EnvelopeEvaluateWalk,
+                         ::testing::Values(SWalkCase{"OneKey", 1}, SWalkCase{"TwoKeys", 2}, SWalkCase{"ThousandKeys", 1000}),
+                         [](const ::testing::TestParamInfo<SWalkCase>& info) { return std::string(info.param.m_szName); });
 
 TEST(EnvelopeRepeat, HugeTimesStayOnTheCurve)
 {

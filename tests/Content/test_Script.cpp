@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 using namespace Korvane;
@@ -82,6 +84,13 @@ namespace
         {"LastLineWithoutLineEnd",
          "A a\n{\nk = v\n}",
          "A \"a\" {k=v}\n"},
+        // The line buffer is read as a C string: a NUL ends the text of its line, like a lone carriage return.
+        {"NulEndsTheTextOfItsLine",
+         std::string("A a\n{\nk = v\0hidden = 1\nm = 2\n}\n", 31),
+         "A \"a\" {k=v|m=2}\n"},
+        {"LoneCarriageReturnEndsTheTextOfItsLine",
+         "A a\n{\nk = v\rhidden = 1\nm = 2\n}\n",
+         "A \"a\" {k=v|m=2}\n"},
     };
 
     class ScriptText : public testing::TestWithParam<SScriptCase>
@@ -177,6 +186,53 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P(Boundaries, ScriptStream, testing::ValuesIn(STREAM_CASES),
                              [](const testing::TestParamInfo<SStreamCase>& info) { return info.param.m_szName; });
+
+    // A script far longer than what is read at a time, with a long line across the place where one read
+    // ends: the same lines, pieces and tree as line by line.
+    TEST(Script, LinesAcrossReadsArriveWhole)
+    {
+        std::string strText = "A a\n{\n";
+        std::string strTree = "A \"a\" {";
+        for (int i = 0; i < 60000; ++i)
+        {
+            const std::string strValue = std::to_string(i * 7);
+            strText += "\tp" + std::to_string(i % 10) + " = " + strValue + (i % 3 == 0 ? "\r\n" : "\n");
+            strTree += "p" + std::to_string(i % 10) + "=" + strValue + "|";
+        }
+        for (const size_t uiLength : {900u, 3000u})
+        {
+            strText += "k=" + std::string(uiLength - 2, 'b') + "\n";
+            strTree += "k=" + std::string(std::min<size_t>(uiLength - 2, 1021), 'b') + "|";
+        }
+        strTree.back() = '}';
+        // The pieces of the last line after its first, 1023 and 954 bytes, are headers of one child: the
+        // second replaces the first.
+        strTree += "\n  " + std::string(954, 'b') + " \"\" {}\n";
+        strText += "}\n";
+        CTempFolder folder;
+        const std::string strPath = folder.Write("long.script", strText).string();
+        CScript script;
+        ASSERT_TRUE(script.LoadFile(strPath));
+        const std::string strDescribed = DescribeScript(script);
+        ASSERT_GT(strText.size(), 2u * 256u * 1024u);
+        EXPECT_EQ(strDescribed.substr(0, 2000), strTree.substr(0, 2000));
+        EXPECT_EQ(strDescribed, strTree);
+    }
+
+    // The stream is left just after the last line the script read (the stray brace here), not where reading
+    // ahead stopped.
+    TEST(Script, StreamIsLeftAfterTheLastLineRead)
+    {
+        const std::string strRead = "A a\n{\n}\n}\n";
+        const std::string strEntry = strRead + "B b\n{\n}\n";
+        CTempFolder folder;
+        CFileInput input(folder.Write("entry.dat", "xy" + strEntry + "tail"));
+        ASSERT_EQ(std::fseek(input.GetFileHandle(), 2, SEEK_SET), 0);
+        CScript script;
+        script.LoadStream(&input, 2, strEntry.size());
+        EXPECT_EQ(DescribeScript(script), "A \"a\" {}\n");
+        EXPECT_EQ(std::ftell(input.GetFileHandle()), static_cast<long>(2 + strRead.size()));
+    }
 
     TEST(Script, StreamEntryBeyondTheFileGivesNothing)
     {

@@ -292,6 +292,31 @@ TEST(ParticleNoise, LatticeHashWrapsAt32BitsAndStaysInRange)
     EXPECT_NE(LatticeHash(3, -4, 5), LatticeHash(3, -4, 6));
 }
 
+// The curl at a few points, to the bit: the flow of every noise force, and so every particle path, rests on it.
+TEST(ParticleNoise, CurlNoiseKeepsItsValuesToTheBit)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        CVector3<double> m_Point;
+        CVector3<double> m_Curl;
+    };
+    const SCase cases[] = {
+        {"origin", {0x0p+0, 0x0p+0, 0x0p+0}, {-0x1.4a31c8p-1, 0x1.08e6cap-3, -0x1.163856p-2}},
+        {"fractions", {0x1.7ae147ae147aep-2, -0x1.4p+0, 0x1.4p+1}, {0x1.4fb3dep-1, -0x1.ff7fd6p-3, 0x1.852354p-2}},
+        {"halves and eighths", {0x1.98p+3, 0x1.9p+1, -0x1.ep+2}, {0x1.06347p-3, 0x1.21015ep-1, -0x1.13ffecp-3}},
+        {"negative and tiny", {-0x1.9133333333333p+6, 0x1.bc66666666666p+5, 0x1.0624dd2f1a9fcp-10}, {0x1.2eaee2p-2, 0x1.21466p-5, -0x1.49df54p-2}},
+        {"far", {0x1.34ap+10, -0x1.8p-1, 0x1.884p+6}, {-0x1.060206p-5, -0x1.69952ep-1, 0x1.40cc24p-3}},
+    };
+    for (const SCase& c : cases)
+    {
+        const CVector3<double> curl = CurlNoise3(c.m_Point);
+        EXPECT_EQ(c.m_Curl.x, curl.x) << c.m_szName;
+        EXPECT_EQ(c.m_Curl.y, curl.y) << c.m_szName;
+        EXPECT_EQ(c.m_Curl.z, curl.z) << c.m_szName;
+    }
+}
+
 TEST(ParticleNoise, ValueNoiseMeetsTheLatticeAtWholeCoordinates)
 {
     EXPECT_EQ(static_cast<double>(LatticeHash(2, -3, 7)), ValueNoise3({2.0, -3.0, 7.0}));

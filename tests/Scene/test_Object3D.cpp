@@ -126,6 +126,48 @@ TEST(ObjectTraversal, RenderComposesWorldTransformsOnTheStack)
     EXPECT_TRUE(child->GetLocalTransform()->IsDirty());
 }
 
+// Frame after frame: a world transform is decomposed again when the object or a parent moved, and left
+// alone (not even marked) while nothing moved.
+TEST(ObjectTraversal, WorldTransformIsDecomposedOnlyWhenItsMatrixChanged)
+{
+    CActorsManager manager(CActorsManager::KIND_SCENE);
+    CObject3D* parent = AddObject(manager, "Parent");
+    CObject3D* child = AddObject(manager, "Child");
+    child->SetHierarchyParent(parent);
+    parent->GetChildren().Add(child);
+    CPerSceneDx scene;
+    CTransformStackDx stack;
+
+    struct SFrame
+    {
+        const char* m_szName;
+        void (*m_pfnMove)(CObject3D& parent, CObject3D& child);
+        CVector3<float> m_ChildWorld;
+        bool m_bParentDecomposed, m_bChildDecomposed;
+    };
+    const SFrame frames[] = {
+        {"first frame", [](CObject3D& p, CObject3D& c) { p.SetPosition(1, 0, 0); c.SetPosition(0, 2, 0); }, {1, 2, 0}, true, true},
+        {"nothing moved", [](CObject3D&, CObject3D&) {}, {1, 2, 0}, false, false},
+        {"the parent moved", [](CObject3D& p, CObject3D&) { p.SetPosition(4, 0, 0); }, {4, 2, 0}, true, true},
+        {"the child moved", [](CObject3D&, CObject3D& c) { c.SetPosition(0, 0, 3); }, {4, 0, 3}, false, true},
+        {"set to what it holds", [](CObject3D&, CObject3D& c) { c.SetPosition(0, 0, 3); }, {4, 0, 3}, false, false},
+        // top x local: the parent's scale changes the child's matrix, not its translation.
+        {"the parent grew", [](CObject3D& p, CObject3D&) { p.GetLocalTransform()->SetScale(2, 2, 2); }, {4, 0, 3}, true, true},
+    };
+    for (const SFrame& frame : frames)
+    {
+        frame.m_pfnMove(*parent, *child);
+        parent->UpdateHierarchy(&scene);
+        // The world transforms' own marks are cleared, so that a decomposition shows as a new mark.
+        parent->GetWorldTransform()->Update();
+        child->GetWorldTransform()->Update();
+        parent->Render(nullptr, &scene, parent->GetPerObject(), &stack);
+        EXPECT_EQ(child->GetWorldTransform()->GetPosition(), frame.m_ChildWorld) << frame.m_szName;
+        EXPECT_EQ(parent->GetWorldTransform()->IsDirty(), frame.m_bParentDecomposed) << frame.m_szName;
+        EXPECT_EQ(child->GetWorldTransform()->IsDirty(), frame.m_bChildDecomposed) << frame.m_szName;
+    }
+}
+
 TEST(ObjectTraversal, HiddenObjectSkipsItsWholeSubtree)
 {
     CActorsManager manager(CActorsManager::KIND_SCENE);

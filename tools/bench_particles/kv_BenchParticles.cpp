@@ -2,7 +2,8 @@
 // against a plain loop over separate arrays doing the same arithmetic on the same counts. Prints the times and,
 // last, their ratio. For reading the ratio it also times a plain loop over the engine's own records: the
 // difference between the two plain loops is the record layout (the 96-byte records of the fields such a frame
-// touches; the rest of each particle lies in a block of its own), not the engine's code.
+// touches; the rest of each particle lies in a block of its own), not the engine's code. Before the ratio it
+// prints the cost per particle of the "curl_noise" and "attraction" forces.
 #include "Physics/kv_ParticleEmitter.h"
 #include "Physics/kv_ParticleState.h"
 #include "Physics/kv_ParticleStrategyRegistry.h"
@@ -155,6 +156,25 @@ int main()
                     uiCount, particleMs, plainMs, recordsMs, 3 * frames, particleMs / plainMs);
         totalParticles += particleMs;
         totalPlain += plainMs;
+    }
+    // The noise forces: one frame of each on 100,000 particles (they also steer, so the particles are
+    // re-emitted before every frame and every frame does the same work), as the cost per particle.
+    for (const char* szForce : {"curl_noise", "attraction"})
+    {
+        constexpr uint32_t NOISE_PARTICLES = 100000u;
+        CParticleState state(NOISE_PARTICLES, false, nullptr);
+        CParticleUpdater updater;
+        updater.AddForceName(szForce);
+        const CVector3<double> camera(0.0, 0.0, -500.0);
+        double forceMs = 1e30;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            state.Reset(&emitter);
+            forceMs = std::min(forceMs, BestFrameMilliseconds(1, [&] { updater.Update(state, camera, DT); }));
+        }
+        checksum += state.GetParticle(NOISE_PARTICLES - 1).m_Velocity.x;
+        std::printf("%-10s force: %8.3f ms per frame of %u particles, %.1f ns per particle (best of 10)\n", szForce, forceMs,
+                    NOISE_PARTICLES, forceMs * 1e6 / NOISE_PARTICLES);
     }
     std::printf("particles: %.3f ms\nplain: %.3f ms\n(checksum %.3f)\n", totalParticles, totalPlain, checksum);
     std::printf("particles/plain ratio: %.2f\n", totalParticles / totalPlain);

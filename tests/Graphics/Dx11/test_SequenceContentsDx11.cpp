@@ -287,6 +287,45 @@ TEST_F(SequenceContentsDx11, EveryImageBlendModeGivesItsColour)
     }
 }
 
+// One image block over several frames: when its picture or its technique state changes between frames, the
+// next frame draws the new one (what the block found for the old one is not used again).
+TEST_F(SequenceContentsDx11, AnImageBlockDrawsItsCurrentPictureAndTechniqueState)
+{
+    const SRgb RED{220, 30, 30};
+    const SRgb GREEN{30, 200, 60};
+    const SRgb BLACK{0, 0, 0};
+    CTextureImage* pRed = Flat(RED);
+    CTextureImage* pGreen = Flat(GREEN);
+    struct SFrame
+    {
+        const char* m_szName;
+        CTextureImage* m_pImage;
+        const char* m_szTechniqueState;
+        SRgb m_Expected;
+    };
+    const SFrame frames[] = {
+        {"first picture", pRed, "ImageOpaque", RED},
+        {"the same again", pRed, "ImageOpaque", RED},
+        {"another picture", pGreen, "ImageOpaque", GREEN},
+        {"another technique state", pGreen, "ImageDepthOnly", BLACK},
+        {"back to the first technique state", pGreen, "ImageOpaque", GREEN},
+        {"no picture", nullptr, "ImageOpaque", BLACK},
+        {"a picture again", pRed, "ImageOpaque", RED},
+    };
+    CSequenceContentImage content;
+    SSequenceTrackState track;
+    for (const SFrame& frame : frames)
+    {
+        SCOPED_TRACE(frame.m_szName);
+        content.SetImage(frame.m_pImage);
+        content.SetTechniqueState(dynamic_cast<CTechniqueState*>(GetOpus()->FindTechniqueState(frame.m_szTechniqueState)));
+        ASSERT_NE(content.GetTechniqueState(), nullptr);
+        GetRenderOutput().BeginFrame();
+        content.Render(&GetRenderOutput(), track);
+        EXPECT_TRUE(Near(Canvas(m_uiWidth / 2, m_uiHeight / 2), frame.m_Expected, 2));
+    }
+}
+
 // Every image technique state draws; the glitch variants keep most rows.
 TEST_F(SequenceContentsDx11, EveryImageTechniqueStateDraws)
 {
