@@ -1,5 +1,6 @@
 #include "Core/kv_Tree.h"
 
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 
 #include <vector>
@@ -58,7 +59,6 @@ namespace Korvane
 
     void CTree::SetRoot(CTreeNode* pNode)
     {
-        KV_ASSERT(m_pRoot == nullptr);
         m_pRoot = pNode;
     }
 
@@ -70,8 +70,10 @@ namespace Korvane
         return nullptr;
     }
 
-    void CTree::Build()
+    void CTree::Build(const std::string& strTreeName)
     {
+        // Broken links are content errors: each is said with the tree's and the nodes' names, and skipped.
+        const char* szTree = strTreeName.c_str();
         const uint32_t uiNodeCount = m_AllNodes.GetCount();
         // A node some node names as its child is no root, even when that link
         // was refused; so a cycle of names leaves the tree without a root.
@@ -97,22 +99,30 @@ namespace Korvane
                         break;
                     }
                 }
-                KV_ASSERT(pChildNode != nullptr);
                 if (pChildNode == nullptr)
+                {
+                    SetLastMessage("%s: node %s names INPUT %s, which is no node of the tree: the input is skipped", szTree,
+                                   pNode->GetName().c_str(), childName.c_str());
                     continue;
+                }
 
                 // Linking a node below itself would make every walk down the
                 // tree endless (and an owning node delete itself).
                 const bool bWouldBeOwnAncestor = pNode->IsSelfOrDescendantOf(pChildNode);
-                KV_ASSERT(!bWouldBeOwnAncestor);
                 if (bWouldBeOwnAncestor)
+                {
+                    SetLastMessage("%s: node %s names INPUT %s, which would make it its own ancestor: the input is skipped", szTree,
+                                   pNode->GetName().c_str(), childName.c_str());
                     continue;
+                }
 
                 pNode->GetChildren().Add(pChildNode);
-                KV_ASSERT(pChildNode->GetParent() == nullptr);
                 // The later parent wins. An earlier parent that owns its children
                 // lets go of this one, or both would delete it.
                 CTreeNode* pEarlierParent = pChildNode->GetParent();
+                if (pEarlierParent != nullptr && pEarlierParent != pNode)
+                    SetLastMessage("%s: node %s is the INPUT of %s and of %s: its parent is %s", szTree, pChildNode->GetName().c_str(),
+                                   pEarlierParent->GetName().c_str(), pNode->GetName().c_str(), pNode->GetName().c_str());
                 if (pEarlierParent != nullptr && pEarlierParent != pNode && pEarlierParent->OwnsChildren())
                     pEarlierParent->RemoveChild(pChildNode);
                 pChildNode->SetParent(pNode);
@@ -128,14 +138,13 @@ namespace Korvane
             if (pNode->GetParent() == nullptr && !namedAsChild[uiNode])
             {
                 // The later parentless node wins.
-                KV_ASSERT(Tree.GetRoot() == nullptr);
+                if (Tree.GetRoot() != nullptr)
+                    SetLastMessage("%s: nodes %s and %s are both no node's INPUT: %s is the root", szTree,
+                                   Tree.GetRoot()->GetName().c_str(), pNode->GetName().c_str(), pNode->GetName().c_str());
                 SetRoot(pNode);
             }
             if (pNode->GetChildren().GetCount() == 0)
-            {
-                KV_ASSERT(m_AllNodes.Contains(pNode));
                 m_Leaves.Add(pNode);
-            }
         }
     }
 
