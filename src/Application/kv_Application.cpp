@@ -186,10 +186,11 @@ bool CApplication::BindPresentTechniques()
             SetLastMessage("The production has no technique state \"%s\": its canvas could not reach the screen", name);
             return false;
         }
-        if (!state->IsConsistent())
+        // Shaders are made from the content package only: loose scripts are checked for what they say.
+        std::string strFault;
+        if (!CanDrawToBackBuffer(*state, GetContent() != nullptr && GetContent()->GetKind() == CONTENT_KIND_PAK, strFault))
         {
-            SetLastMessage("The production's technique state \"%s\" does not match its technique: its canvas could not reach the screen",
-                           name);
+            SetLastMessage("The production's technique state \"%s\" %s: its canvas could not reach the screen", name, strFault.c_str());
             return false;
         }
     }

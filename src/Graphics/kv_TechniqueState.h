@@ -176,4 +176,10 @@ namespace Korvane
     private:
         CTechnique* m_pTechnique = nullptr; // not owned
     };
+
+    // Whether the technique state can draw the canvas into the window: its passes consistent with the technique,
+    // the last pass writing BACKBUFFER and reading a target. With bShadersMade (content from which shaders are
+    // made) every pass must also have its vertex and pixel shaders, and the last pass's pixel shader must declare
+    // a texture on a register the pass reads into. False with the fault in strFault.
+    bool CanDrawToBackBuffer(const CTechniqueState& state, bool bShadersMade, std::string& strFault);
 }
