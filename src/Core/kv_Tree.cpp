@@ -3,6 +3,7 @@
 #include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace Korvane
@@ -57,6 +58,27 @@ namespace Korvane
         return false;
     }
 
+    namespace
+    {
+        // True when pTarget is pFrom or lies below it through the children lists.
+        bool ReachesDown(const CTreeNode* pFrom, const CTreeNode* pTarget)
+        {
+            std::vector<const CTreeNode*> pending{pFrom};
+            std::unordered_set<const CTreeNode*> seen{pFrom};
+            while (!pending.empty())
+            {
+                const CTreeNode* pNode = pending.back();
+                pending.pop_back();
+                if (pNode == pTarget)
+                    return true;
+                for (const CTreeNode* pChild : pNode->GetChildren())
+                    if (pChild != nullptr && seen.insert(pChild).second)
+                        pending.push_back(pChild);
+            }
+            return false;
+        }
+    }
+
     void CTree::SetRoot(CTreeNode* pNode)
     {
         m_pRoot = pNode;
@@ -107,8 +129,11 @@ namespace Korvane
                 }
 
                 // Linking a node below itself would make every walk down the
-                // tree endless (and an owning node delete itself).
-                const bool bWouldBeOwnAncestor = pNode->IsSelfOrDescendantOf(pChildNode);
+                // tree endless (and an owning node delete itself). An earlier
+                // parent that does not own its children still lists a child that
+                // went to a later parent, so the walk down the children decides,
+                // not the parent chain alone.
+                const bool bWouldBeOwnAncestor = pNode->IsSelfOrDescendantOf(pChildNode) || ReachesDown(pChildNode, pNode);
                 if (bWouldBeOwnAncestor)
                 {
                     SetLastMessage("%s: node %s names INPUT %s, which would make it its own ancestor: the input is skipped", szTree,

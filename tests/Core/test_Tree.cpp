@@ -80,6 +80,13 @@ namespace TreeTest
          {{"root", ""}, {"known", "root"}},
          {"known"},
          "Forest: node root names INPUT missing, which is no node of the tree: the input is skipped"},
+        // p1 keeps listing x after x went to p2, so x naming p1 would close a cycle through that list.
+        {"LinkClosingACycleThroughAnEarlierParentIsRefused",
+         {{"p1", {"x"}}, {"p2", {"x"}}, {"x", {"p1"}}},
+         "p2",
+         {{"p1", ""}, {"p2", ""}, {"x", "p2"}},
+         {"x"},
+         "Forest: node x names INPUT p1, which would make it its own ancestor: the input is skipped"},
         {"SecondParentWinsAfterReport",
          {{"p1", {"shared"}}, {"p2", {"shared"}}, {"top", {"p1", "p2"}}, {"shared", {}}},
          "top",
