@@ -106,7 +106,8 @@ namespace Korvane
 
     CTechniqueStatePassState* CTechniqueState::GetPass(uint32_t uiIndex) const
     {
-        KV_ASSERT(uiIndex < m_Passes.GetSize());
+        // A state with fewer pass states than its technique comes from content (the reader says so at load):
+        // its users find null.
         return uiIndex < m_Passes.GetSize() ? m_Passes.Get(uiIndex) : nullptr;
     }
 

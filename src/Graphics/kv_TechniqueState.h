@@ -165,7 +165,7 @@ namespace Korvane
         // Takes ownership; appends the pass state and its graph node. A null
         // pass state is reported and not added.
         void AddPass(CTechniqueStatePassState* pTechniqueStatePass);
-        // Reported and null past the last pass state.
+        // Null past the last pass state.
         CTechniqueStatePassState* GetPass(uint32_t uiIndex) const;
         uint32_t PassCount() const { return m_Passes.GetSize(); }
         // Pass count, the technique's pass count and the node count agree.

@@ -146,9 +146,11 @@ TEST_F(TechniqueStateBinding, PassStatesTakeThePassShadersAtTheirStagesAndItsSta
     EXPECT_EQ(pFirst->GetShaderResources(6), nullptr);
     EXPECT_EQ(pFirst->GetConstantBuffers(STAGE_PIXEL)->GetBufferCount(), 2u);
 
+    // Content may leave a state without the pass states its users ask for (the sprite renderer and the image
+    // blocks ask for pass 0): they find null, and nothing is asserted.
     CAssertionCapture assertions;
     EXPECT_EQ(m_State.GetPass(2), nullptr);
-    EXPECT_TRUE(assertions.HasExpression("uiIndex < m_Passes.GetSize()"));
+    EXPECT_EQ(assertions.GetCount(), 0u) << assertions.GetLastExpression();
 }
 
 TEST_F(TechniqueStateBinding, UsersBindOnlyPassZeroStageByStageBufferByBuffer)
