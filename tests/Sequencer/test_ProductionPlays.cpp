@@ -256,9 +256,9 @@ namespace
             SRefusedRow{"PresentPassWritingColor", "Content/Assets/Effects/Present/Techniques/Present.script",
                         "TECHNIQUE Present\n{\n\tpass Present\n\t{\n\t\tPASS = Present\n\t\tREADS = COLOR\n\t\tWRITES = COLOR\n\t}\n}\n",
                         "\"Present\" ends with a pass (Present) that does not write BACKBUFFER: its canvas could not reach the screen"},
-            SRefusedRow{"LetterboxPassReadingNothing", "Content/Assets/Effects/Present/Techniques/PresentLetterbox.script",
-                        "TECHNIQUE PresentLetterbox\n{\n\tpass PresentLetterbox\n\t{\n\t\tPASS = PresentLetterbox\n\t\tWRITES = BACKBUFFER\n\t}\n}\n",
-                        "\"PresentLetterbox\" ends with a pass (PresentLetterbox) that READS no target"},
+            SRefusedRow{"LetterboxPassWritingColor", "Content/Assets/Effects/Present/Techniques/PresentLetterbox.script",
+                        "TECHNIQUE PresentLetterbox\n{\n\tpass PresentLetterbox\n\t{\n\t\tPASS = PresentLetterbox\n\t\tREADS = COLOR\n\t\tWRITES = COLOR\n\t}\n}\n",
+                        "\"PresentLetterbox\" ends with a pass (PresentLetterbox) that does not write BACKBUFFER"},
             SRefusedRow{"NoEffectsAtAll", "Content/Nodes/Quellory/Assets/Effects/Effects.script", nullptr, "no technique state \"Present\""},
             // An opus without a name has no node, so no effects either.
             SRefusedRow{"OpusWithoutAName", "Content/Nodes/Opus.script", "OPUS\n{\n\tSTARTUP_SCENE = Scene_Test\n}\n",
