@@ -30,9 +30,10 @@ fi
 
 mkdir -p "$out/obj" "$root/fuzz/artifacts"
 
-# The engine code the targets read with: the foundation, the content layer, the texture payloads and
-# the compiled-shader blob readers.
-mapfile -t sources < <(ls src/Core/*.cpp src/Content/*.cpp src/Assets/kv_TexturePayload.cpp src/Assets/kv_ShaderBlob.cpp)
+# The engine code the targets read with: the foundation (with the trees' linking), the content layer, the
+# texture payloads, the compiled-shader blob readers and the tree nodes' INPUT lines.
+mapfile -t sources < <(ls src/Core/*.cpp src/Content/*.cpp src/Assets/kv_TexturePayload.cpp src/Assets/kv_ShaderBlob.cpp \
+  src/Assets/kv_TreeNodeInputs.cpp)
 objects=()
 pids=()
 for src in "${sources[@]}"; do

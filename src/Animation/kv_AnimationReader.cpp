@@ -10,6 +10,7 @@
 #include "Assets/kv_ScriptDocument.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Property.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_ShaderVariable.h"
 #include "Graphics/kv_TechniqueState.h"
@@ -24,6 +25,7 @@
 #include "Scene/kv_TrigonometricVariableDriver.h"
 #include "Scene/kv_VariableDriverData.h"
 
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -357,7 +359,18 @@ namespace Korvane
         pEnvelope->SetPreBehaviour(ReadBehaviour(entity, "behaviour_pre"));
         pEnvelope->SetPostBehaviour(ReadBehaviour(entity, "behaviour_post"));
         for (const CEntity* pKey : ChildrenOf(entity, KEY_CATEGORY))
-            pEnvelope->AddKey(ReadKey(*pKey));
+        {
+            CKey* pRead = ReadKey(*pKey);
+            // A key at no time ("nan") has no place on the envelope.
+            if (std::isnan(pRead->GetTime()))
+            {
+                SetLastMessage("Envelope %s: KEY %s with time \"%s\" is skipped", entity.GetNameRef().c_str(), pKey->GetNameRef().c_str(),
+                               pKey->GetPropertyValueAsString("time").c_str());
+                delete pRead;
+                continue;
+            }
+            pEnvelope->AddKey(pRead);
+        }
         pEnvelope->PlaceAddedKeys();
         return pEnvelope;
     }

@@ -4,6 +4,7 @@
 #include "Application/kv_WindowUpdateMessageReceiver.h"
 #include "Content/kv_Content.h"
 #include "Core/kv_Message.h"
+#include "Graphics/kv_GraphicsResources.h"
 #include "Graphics/kv_TechniqueState.h"
 #include "Production/kv_Production.h"
 #include "Scene/kv_Object3D.h"
@@ -186,10 +187,14 @@ bool CApplication::BindPresentTechniques()
             SetLastMessage("The production has no technique state \"%s\": its canvas could not reach the screen", name);
             return false;
         }
-        if (!state->IsConsistent())
+        // Shaders are made from the compiled blobs of a content package only: loose scripts, and a package
+        // packed without blobs (from which no shader at all was made), are checked for what they say.
+        const bool bShadersMade = GetContent() != nullptr && GetContent()->GetKind() == CONTENT_KIND_PAK &&
+                                  GetGraphicsDeviceChildren().GetVertexShaders().GetCount() != 0;
+        std::string strFault;
+        if (!CanDrawToBackBuffer(*state, bShadersMade, strFault))
         {
-            SetLastMessage("The production's technique state \"%s\" does not match its technique: its canvas could not reach the screen",
-                           name);
+            SetLastMessage("The production's technique state \"%s\" %s: its canvas could not reach the screen", name, strFault.c_str());
             return false;
         }
     }

@@ -38,11 +38,11 @@ namespace Korvane
 
         const SGeometryDesc& GetDesc() const { return m_Desc; }
         int GetNodeClass() const { return m_iNodeClass; }
+        void DeleteOutput() { m_pOutput.reset(); }
 
     protected:
         // Keeps the new output (possibly null) under the node class's name.
         CGeometry* SetOutput(CGeometry* pOutput, const char* szName);
-        void DeleteOutput() { m_pOutput.reset(); }
 
         SGeometryDesc m_Desc;
         int m_iNodeClass;
@@ -134,7 +134,6 @@ namespace Korvane
     public:
         explicit CGeometryNodeDeformer(const SGeometryDesc& desc) : CGeometryNode(desc, NODE_CLASS_DEFORMER) {}
 
-    protected:
         // The output of the first child, or null without a child or output.
         CGeometry* GetFirstInput() const;
     };

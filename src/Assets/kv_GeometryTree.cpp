@@ -1,6 +1,7 @@
 #include "Assets/kv_GeometryTree.h"
 
 #include "Assets/kv_AssetReaders.h"
+#include "Assets/kv_Geometry.h"
 #include "Assets/kv_GeometryNode.h"
 #include "Assets/kv_ScriptDocument.h"
 #include "Assets/kv_TreeNodeInputs.h"
@@ -8,6 +9,10 @@
 #include "Content/kv_Script.h"
 #include "Core/kv_Message.h"
 #include "Core/kv_String.h"
+#include "Graphics/kv_IndexBuffer.h"
+#include "Graphics/kv_VertexBuffer.h"
+
+#include <new>
 
 #include <unordered_set>
 #include <utility>
@@ -111,7 +116,19 @@ namespace Korvane
         return pRoot != nullptr ? pRoot->GetOutput() : nullptr;
     }
 
-    void EvaluateGeometryTree(CGeometryTree* pTree)
+    uint64_t GetGeometryByteSize(const CGeometry* pGeometry)
+    {
+        if (pGeometry == nullptr)
+            return 0;
+        uint64_t ullBytes = 0;
+        if (pGeometry->GetVertexBufferCPU() != nullptr)
+            ullBytes += pGeometry->GetVertexBufferCPU()->GetSize();
+        if (pGeometry->GetIndexBufferCPU() != nullptr)
+            ullBytes += pGeometry->GetIndexBufferCPU()->GetSize();
+        return ullBytes;
+    }
+
+    void EvaluateGeometryTree(CGeometryTree* pTree, uint64_t ullBudget)
     {
         CGeometryNode* pRoot = pTree != nullptr ? pTree->GetRootNode() : nullptr;
         if (pRoot == nullptr)
@@ -122,23 +139,56 @@ namespace Korvane
         // grow with the number of paths through the tree, not its size.
         std::unordered_set<const CTreeNode*> visited;
         std::vector<std::pair<CTreeNode*, uint32_t>> stack;
-        stack.emplace_back(pRoot, 0);
-        visited.insert(pRoot);
-        while (!stack.empty())
+        uint64_t ullBytes = 0;
+        const char* szRefusal = nullptr;
+        try
         {
-            auto& [pNode, uiNextChild] = stack.back();
-            const CArrayPtr<CTreeNode>& children = pNode->GetChildren();
-            if (uiNextChild < children.GetCount())
+            stack.emplace_back(pRoot, 0);
+            visited.insert(pRoot);
+            while (!stack.empty() && szRefusal == nullptr)
             {
-                CTreeNode* pChild = children.Get(uiNextChild++);
-                if (pChild != nullptr && visited.insert(pChild).second)
-                    stack.emplace_back(pChild, 0);
-                continue;
+                auto& [pNode, uiNextChild] = stack.back();
+                const CArrayPtr<CTreeNode>& children = pNode->GetChildren();
+                if (uiNextChild < children.GetCount())
+                {
+                    CTreeNode* pChild = children.Get(uiNextChild++);
+                    if (pChild != nullptr && visited.insert(pChild).second)
+                        stack.emplace_back(pChild, 0);
+                    continue;
+                }
+                if (auto* pGeometryNode = dynamic_cast<CGeometryNode*>(pNode))
+                {
+                    // Every node keeps its own shape, and a deformer's is a copy of its input's: one that would pass
+                    // the budget is not made.
+                    const auto* pDeformer = dynamic_cast<const CGeometryNodeDeformer*>(pGeometryNode);
+                    const uint64_t ullCopy = pDeformer != nullptr ? GetGeometryByteSize(pDeformer->GetFirstInput()) : 0;
+                    if (ullBytes + ullCopy > ullBudget)
+                    {
+                        szRefusal = pGeometryNode->GetName().c_str();
+                        break;
+                    }
+                    ullBytes += GetGeometryByteSize(pGeometryNode->Build());
+                    if (ullBytes > ullBudget)
+                    {
+                        szRefusal = pGeometryNode->GetName().c_str();
+                        break;
+                    }
+                }
+                stack.pop_back();
             }
-            if (auto* pGeometryNode = dynamic_cast<CGeometryNode*>(pNode))
-                pGeometryNode->Build();
-            stack.pop_back();
         }
+        catch (const std::bad_alloc&)
+        {
+            szRefusal = stack.empty() ? pRoot->GetName().c_str() : stack.back().first->GetName().c_str();
+        }
+        if (szRefusal == nullptr)
+            return;
+        SetLastMessage("Geometry tree %s: its shapes would take more than %llu MB at node %s: the tree makes no geometry",
+                       pTree->GetName().c_str(), static_cast<unsigned long long>(ullBudget >> 20), szRefusal);
+        // Outputs of an earlier evaluation go too: the tree as a whole is refused.
+        for (CTreeNode* pNode : pTree->GetAllNodes())
+            if (auto* pGeometryNode = dynamic_cast<CGeometryNode*>(pNode))
+                pGeometryNode->DeleteOutput();
     }
 
     CGeometryTree* ReadGeometryTree(const CEntity* pEntity)
@@ -170,7 +220,7 @@ namespace Korvane
             pTree->AddNode(pNode);
         }
 
-        pTree->Build();
+        pTree->Build("Geometry tree " + pEntity->GetName());
         EvaluateGeometryTree(pTree);
         return pTree;
     }

@@ -2,6 +2,7 @@
 
 #include "Assets/kv_Asset.h"
 #include "Assets/kv_Geometry.h"
+#include "Core/kv_ContentBudget.h"
 #include "Core/kv_Tree.h"
 
 #include <string>
@@ -35,8 +36,12 @@ namespace Korvane
     // Builds every node of the tree once, children before their parents (in
     // child order), from the root down. A node listed under several parents is
     // built once. The reader calls it once: a later call replaces the outputs
-    // that GEOMETRY scripts may already have filed.
-    void EvaluateGeometryTree(CGeometryTree* pTree);
+    // that GEOMETRY scripts may already have filed. The nodes' shapes together
+    // may take the budget's bytes: a node that would pass it is not built, the
+    // outputs made so far are deleted and the message says so.
+    void EvaluateGeometryTree(CGeometryTree* pTree, uint64_t ullBudget = CONTENT_ASSET_BUDGET);
+    // The bytes of a geometry's CPU vertices and indices (0 for null).
+    uint64_t GetGeometryByteSize(const CGeometry* pGeometry);
 
     // Reads a "GEOMETRY_TREE" entity: UV (true when absent) and NORMAL (false
     // when absent) give every node's style; each "NODE" child makes a node by

@@ -2,13 +2,60 @@
 
 #include "Graphics/kv_InputLayout.h"
 #include "Graphics/kv_ShaderBytecode.h"
+#include "Graphics/kv_VertexFormat.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Korvane
 {
     namespace
     {
+        // The bytes of the element formats shaders read (32-bit floats and integers of 1 to 4 components, packed
+        // 8-bit colours); 1 for a format not listed, so that only its start is checked.
+        uint32_t ElementFormatBytes(uint32_t uiFormat)
+        {
+            switch (uiFormat)
+            {
+            case 2: case 3: case 4: return 16;                                 // R32G32B32A32 FLOAT, UINT, SINT
+            case 6: case 7: case 8: return 12;                                 // R32G32B32
+            case 16: case 17: case 18: return 8;                               // R32G32
+            case 41: case 42: case 43: case 28: case 30: case 87: return 4;    // R32, R8G8B8A8 UNORM/UINT, B8G8R8A8
+            default: return 1;
+            }
+        }
+
+        constexpr uint32_t LargestVertexStride()
+        {
+            uint32_t uiStride = 0;
+            for (const SVertexFormatLayout& layout : VERTEX_FORMAT_LAYOUTS)
+                uiStride = std::max(uiStride, layout.uiStride);
+            return uiStride;
+        }
+
+        // An element must lie in a stream the engine binds, inside the largest record that stream carries.
+        bool CheckElementPlace(const SInputElementDesc& element, uint32_t (&auiSlotEnd)[INPUT_SLOT_COUNT], std::string& strError)
+        {
+            if (element.m_uiInputSlot >= INPUT_SLOT_COUNT)
+            {
+                strError = "element " + element.m_SemanticName + " is on input slot " + std::to_string(element.m_uiInputSlot) +
+                           ": only slots 0 and 1 are bound";
+                return false;
+            }
+            const uint32_t uiStride = element.m_uiInputSlot == 0 ? LargestVertexStride() : INSTANCE_STREAM_STRIDE;
+            const uint64_t ullStart =
+                element.m_uiAlignedByteOffset == INPUT_ELEMENT_APPEND_ALIGNED ? auiSlotEnd[element.m_uiInputSlot] : element.m_uiAlignedByteOffset;
+            const uint64_t ullEnd = ullStart + ElementFormatBytes(element.m_uiFormat);
+            if (ullEnd > uiStride)
+            {
+                strError = "element " + element.m_SemanticName + " at byte " + std::to_string(ullStart) + " of slot " +
+                           std::to_string(element.m_uiInputSlot) + " runs past its " + std::to_string(uiStride) + "-byte stride";
+                return false;
+            }
+            auiSlotEnd[element.m_uiInputSlot] = static_cast<uint32_t>(ullEnd);
+            return true;
+        }
+
         // Reads little-endian values off a byte span; every read checks what is
         // left and a failed one leaves the cursor where it was.
         class CByteCursor
@@ -92,6 +139,7 @@ namespace Korvane
         }
         std::vector<SInputElementDesc> read;
         read.reserve(uiCount);
+        uint32_t auiSlotEnd[INPUT_SLOT_COUNT] = {};
         for (uint32_t i = 0; i < uiCount; ++i)
         {
             uint32_t uiNameLength = 0;
@@ -108,6 +156,8 @@ namespace Korvane
                 return false;
             }
             element.m_SemanticName.assign(reinterpret_cast<const char*>(pName), uiNameLength);
+            if (!CheckElementPlace(element, auiSlotEnd, strError))
+                return false;
             read.push_back(std::move(element));
         }
         elements = std::move(read);

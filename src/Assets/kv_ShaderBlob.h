@@ -21,6 +21,8 @@ namespace Korvane
     // Input-layout blob (".il"): u32 element count, then per element a u32 name
     // length, the name's bytes and six u32 (semantic index, format, input slot,
     // aligned byte offset, input slot class, instance step rate). False (and no
-    // elements) when any count or length runs past the given bytes.
+    // elements) when any count or length runs past the given bytes, when an
+    // element names an input slot other than 0 (vertices) and 1 (instances),
+    // or when it runs past the largest record its slot carries.
     bool ReadInputLayoutBlob(const uint8_t* pData, size_t uiSize, std::vector<SInputElementDesc>& elements, std::string& strError);
 }

@@ -2,6 +2,7 @@
 
 #include "Assets/kv_TexturePainters.h"
 #include "Content/kv_Entity.h"
+#include "Core/kv_ContentBudget.h"
 #include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_GraphicsDevice.h"
@@ -93,6 +94,15 @@ namespace Korvane
         {
             SetLastMessage("Texture %s refused: the size %ux%u is not one a texture can have", entity.GetNameRef().c_str(), uiWidth,
                            uiHeight);
+            return nullptr;
+        }
+        // The texels are painted in memory and then copied into the device texture.
+        const uint64_t ullBytes = uint64_t{uiWidth} * uiHeight * 4 * 2;
+        if (!FitsContentBudget(ullBytes))
+        {
+            SetLastMessage("Texture %s refused: %ux%u painted texels take %llu MB, past the %llu MB an asset may take",
+                           entity.GetNameRef().c_str(), uiWidth, uiHeight, static_cast<unsigned long long>(ullBytes >> 20),
+                           static_cast<unsigned long long>(CONTENT_ASSET_BUDGET >> 20));
             return nullptr;
         }
 

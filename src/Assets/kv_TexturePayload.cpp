@@ -95,7 +95,8 @@ namespace Korvane
         if (pPacked == nullptr)
             return Refuse(strError, "the packed size " + std::to_string(uiPackedSize) + " runs past the entry");
         if (uiRawSize > TEXTURE_PAYLOAD_MAX_RAW_SIZE)
-            return Refuse(strError, "the raw size " + std::to_string(uiRawSize) + " is past the limit");
+            return Refuse(strError, "the raw size " + std::to_string(uiRawSize) + " is past the limit of " +
+                                        std::to_string(TEXTURE_PAYLOAD_MAX_RAW_SIZE) + " bytes");
         image = UnpackTexturePayload(pPacked, uiPackedSize, uiRawSize);
         if (image.empty())
             return Refuse(strError, "the zstd frame does not unpack into " + std::to_string(uiRawSize) + " bytes");

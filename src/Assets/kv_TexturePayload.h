@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/kv_ContentBudget.h"
 #include "Graphics/kv_TextureImage.h"
 
 #include <cstddef>
@@ -14,9 +15,9 @@ namespace Korvane
     // of packed-size bytes; unpacked, it is the texture image: STextureImageHeader, then the sub-resource
     // records, then the sub-resources' bytes in record order.
     inline constexpr uint32_t TEXTURE_PAYLOAD_PREFIX_SIZE = 8;
-    // No image the device can take comes near this; a larger stated size is refused before anything is
-    // allocated for it.
-    inline constexpr uint32_t TEXTURE_PAYLOAD_MAX_RAW_SIZE = 512u * 1024u * 1024u;
+    // The image and the device texture made from it are about the same size and both count against the content
+    // budget: a larger stated size is refused before anything is allocated for it (and the packer makes none).
+    inline constexpr uint32_t TEXTURE_PAYLOAD_MAX_RAW_SIZE = static_cast<uint32_t>(CONTENT_ASSET_BUDGET / 2);
 
     // How the image's texels are stored: BC7 blocks (sRGB, for "2D" and "CUBEMAP") or RGBA8 ("MASK").
     enum class ETextureImageLayout

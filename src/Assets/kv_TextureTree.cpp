@@ -226,7 +226,7 @@ namespace Korvane
             pTree->AddNode(pNode);
         }
 
-        pTree->Build();
+        pTree->Build("Texture tree " + pEntity->GetName());
         EvaluateTextureTree(pTree);
         return pTree;
     }

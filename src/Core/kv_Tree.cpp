@@ -1,7 +1,9 @@
 #include "Core/kv_Tree.h"
 
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace Korvane
@@ -56,9 +58,29 @@ namespace Korvane
         return false;
     }
 
+    namespace
+    {
+        // True when pTarget is pFrom or lies below it through the children lists.
+        bool ReachesDown(const CTreeNode* pFrom, const CTreeNode* pTarget)
+        {
+            std::vector<const CTreeNode*> pending{pFrom};
+            std::unordered_set<const CTreeNode*> seen{pFrom};
+            while (!pending.empty())
+            {
+                const CTreeNode* pNode = pending.back();
+                pending.pop_back();
+                if (pNode == pTarget)
+                    return true;
+                for (const CTreeNode* pChild : pNode->GetChildren())
+                    if (pChild != nullptr && seen.insert(pChild).second)
+                        pending.push_back(pChild);
+            }
+            return false;
+        }
+    }
+
     void CTree::SetRoot(CTreeNode* pNode)
     {
-        KV_ASSERT(m_pRoot == nullptr);
         m_pRoot = pNode;
     }
 
@@ -70,8 +92,10 @@ namespace Korvane
         return nullptr;
     }
 
-    void CTree::Build()
+    void CTree::Build(const std::string& strTreeName)
     {
+        // Broken links are content errors: each is said with the tree's and the nodes' names, and skipped.
+        const char* szTree = strTreeName.c_str();
         const uint32_t uiNodeCount = m_AllNodes.GetCount();
         // A node some node names as its child is no root, even when that link
         // was refused; so a cycle of names leaves the tree without a root.
@@ -97,22 +121,33 @@ namespace Korvane
                         break;
                     }
                 }
-                KV_ASSERT(pChildNode != nullptr);
                 if (pChildNode == nullptr)
+                {
+                    SetLastMessage("%s: node %s names INPUT %s, which is no node of the tree: the input is skipped", szTree,
+                                   pNode->GetName().c_str(), childName.c_str());
                     continue;
+                }
 
                 // Linking a node below itself would make every walk down the
-                // tree endless (and an owning node delete itself).
-                const bool bWouldBeOwnAncestor = pNode->IsSelfOrDescendantOf(pChildNode);
-                KV_ASSERT(!bWouldBeOwnAncestor);
+                // tree endless (and an owning node delete itself). An earlier
+                // parent that does not own its children still lists a child that
+                // went to a later parent, so the walk down the children decides,
+                // not the parent chain alone.
+                const bool bWouldBeOwnAncestor = pNode->IsSelfOrDescendantOf(pChildNode) || ReachesDown(pChildNode, pNode);
                 if (bWouldBeOwnAncestor)
+                {
+                    SetLastMessage("%s: node %s names INPUT %s, which would make it its own ancestor: the input is skipped", szTree,
+                                   pNode->GetName().c_str(), childName.c_str());
                     continue;
+                }
 
                 pNode->GetChildren().Add(pChildNode);
-                KV_ASSERT(pChildNode->GetParent() == nullptr);
                 // The later parent wins. An earlier parent that owns its children
                 // lets go of this one, or both would delete it.
                 CTreeNode* pEarlierParent = pChildNode->GetParent();
+                if (pEarlierParent != nullptr && pEarlierParent != pNode)
+                    SetLastMessage("%s: node %s is the INPUT of %s and of %s: its parent is %s", szTree, pChildNode->GetName().c_str(),
+                                   pEarlierParent->GetName().c_str(), pNode->GetName().c_str(), pNode->GetName().c_str());
                 if (pEarlierParent != nullptr && pEarlierParent != pNode && pEarlierParent->OwnsChildren())
                     pEarlierParent->RemoveChild(pChildNode);
                 pChildNode->SetParent(pNode);
@@ -128,14 +163,13 @@ namespace Korvane
             if (pNode->GetParent() == nullptr && !namedAsChild[uiNode])
             {
                 // The later parentless node wins.
-                KV_ASSERT(Tree.GetRoot() == nullptr);
+                if (Tree.GetRoot() != nullptr)
+                    SetLastMessage("%s: nodes %s and %s are both no node's INPUT: %s is the root", szTree,
+                                   Tree.GetRoot()->GetName().c_str(), pNode->GetName().c_str(), pNode->GetName().c_str());
                 SetRoot(pNode);
             }
             if (pNode->GetChildren().GetCount() == 0)
-            {
-                KV_ASSERT(m_AllNodes.Contains(pNode));
                 m_Leaves.Add(pNode);
-            }
         }
     }
 

@@ -61,8 +61,10 @@ namespace Korvane
         void AddNode(CTreeNode* pNode) { m_AllNodes.Add(pNode); }
         // Deletes every node exactly once (nodes owned by a parent go with it).
         void DeleteAllNodes();
-        // Resolves the child names of the nodes added so far; call once.
-        void Build();
+        // Resolves the child names of the nodes added so far; call once. A name that is no node, a link that
+        // would make a node its own ancestor (refused), a second parent (the later wins) and a second parentless
+        // node (the later is the root) are said in the last message, which starts with the tree's name.
+        void Build(const std::string& strTreeName = "Tree");
 
         CTreeNode* GetRoot() const { return m_pRoot; }
         CArrayPtr<CTreeNode>& GetAllNodes() { return m_AllNodes; }

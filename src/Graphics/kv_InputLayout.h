@@ -5,6 +5,13 @@
 
 namespace Korvane
 {
+    // The engine binds two vertex streams: the vertices of a vertex format in slot 0 and the 40-byte particle
+    // instances in slot 1.
+    inline constexpr uint32_t INPUT_SLOT_COUNT = 2;
+    inline constexpr uint32_t INSTANCE_STREAM_STRIDE = 40;
+    // The aligned byte offset that places an element right after the one before it in its slot.
+    inline constexpr uint32_t INPUT_ELEMENT_APPEND_ALIGNED = 0xFFFFFFFFu;
+
     // One vertex-shader input element, the fields of a Direct3D 11 input-element
     // description in its own order (the semantic name is held as text).
     struct SInputElementDesc

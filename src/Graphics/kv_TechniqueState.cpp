@@ -1,10 +1,14 @@
 #include "Graphics/kv_TechniqueState.h"
 
 #include "Core/kv_Assert.h"
+#include "Graphics/kv_RenderGraphResourceManager.h"
 #include "Graphics/kv_Shader.h"
 #include "Graphics/kv_ShaderResourceResolver.h"
 #include "Graphics/kv_ShaderVariable.h"
 #include "Graphics/kv_Technique.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace Korvane
 {
@@ -109,12 +113,54 @@ namespace Korvane
 
     CTechniqueStatePassState* CTechniqueState::GetPass(uint32_t uiIndex) const
     {
-        KV_ASSERT(uiIndex < m_Passes.GetSize());
+        // A state with fewer pass states than its technique comes from content (the reader says so at load):
+        // its users find null.
         return uiIndex < m_Passes.GetSize() ? m_Passes.Get(uiIndex) : nullptr;
     }
 
     bool CTechniqueState::IsConsistent() const
     {
         return m_pTechnique != nullptr && PassCount() == m_pTechnique->PassCount() && PassCount() == GetNodeCount();
+    }
+
+    bool CanDrawToBackBuffer(const CTechniqueState& state, bool bShadersMade, std::string& strFault)
+    {
+        const CTechnique* pTechnique = state.GetTechnique();
+        if (pTechnique == nullptr || !state.IsConsistent() || pTechnique->PassCount() == 0)
+        {
+            strFault = "does not match its technique";
+            return false;
+        }
+        for (uint32_t i = 0; i < pTechnique->PassCount() && bShadersMade; ++i)
+        {
+            const CTechniquePass* pPass = pTechnique->GetPass(i);
+            if (pPass == nullptr || pPass->m_pVertexShader == nullptr || pPass->m_pPixelShader == nullptr)
+            {
+                strFault = "has a pass (" + (pPass != nullptr ? pPass->GetName() : std::string("?")) + ") without its vertex or pixel shader";
+                return false;
+            }
+        }
+        const CTechniquePass* pLast = pTechnique->GetPass(pTechnique->PassCount() - 1);
+        const std::vector<int32_t>& outputs = pLast->GetOutputCodes();
+        if (std::find(outputs.begin(), outputs.end(), int32_t{RENDER_GRAPH_BACKBUFFER}) == outputs.end())
+        {
+            strFault = "ends with a pass (" + pLast->GetName() + ") that does not write BACKBUFFER";
+            return false;
+        }
+        const std::vector<int32_t>& inputs = pLast->GetInputCodes();
+        if (inputs.empty())
+        {
+            strFault = "ends with a pass (" + pLast->GetName() + ") that READS no target";
+            return false;
+        }
+        if (!bShadersMade)
+            return true;
+        // A target read into register r reaches the shader only through a texture the shader declares there.
+        for (const SShaderResource* pResource : pLast->m_pPixelShader->GetShaderResources())
+            if (pResource != nullptr && pResource->GetRegister() >= 0 && static_cast<size_t>(pResource->GetRegister()) < inputs.size())
+                return true;
+        strFault = "ends with a pass (" + pLast->GetName() + ") whose pixel shader " + pLast->m_pPixelShader->GetName() +
+                   " declares no texture on a register the pass reads into";
+        return false;
     }
 }

@@ -165,7 +165,7 @@ namespace Korvane
         // Takes ownership; appends the pass state and its graph node. A null
         // pass state is reported and not added.
         void AddPass(CTechniqueStatePassState* pTechniqueStatePass);
-        // Reported and null past the last pass state.
+        // Null past the last pass state.
         CTechniqueStatePassState* GetPass(uint32_t uiIndex) const;
         uint32_t PassCount() const { return m_Passes.GetSize(); }
         // Pass count, the technique's pass count and the node count agree.
@@ -181,4 +181,10 @@ namespace Korvane
         CTechnique* m_pTechnique = nullptr; // not owned
         uint64_t m_uiSerial = 0;
     };
+
+    // Whether the technique state can draw the canvas into the window: its passes consistent with the technique,
+    // the last pass writing BACKBUFFER and reading a target. With bShadersMade (content from which shaders are
+    // made) every pass must also have its vertex and pixel shaders, and the last pass's pixel shader must declare
+    // a texture on a register the pass reads into. False with the fault in strFault.
+    bool CanDrawToBackBuffer(const CTechniqueState& state, bool bShadersMade, std::string& strFault);
 }

@@ -3,6 +3,8 @@
 #include "Graphics/kv_TexelAccess.h"
 #include "Graphics/kv_TextureImage.h"
 
+#include <new>
+
 namespace Korvane
 {
     namespace
@@ -19,7 +21,15 @@ namespace Korvane
         const uint32_t uiTightPitch = uiWidth * TEXEL_BYTES;
         // A padded pitch may not stretch a row past the largest one a texture can have.
         m_uiRowPitch = uiRowPitch >= uiTightPitch && uiRowPitch <= TEXTURE_MAX_DIMENSION * TEXEL_BYTES * 2 ? uiRowPitch : uiTightPitch;
-        m_Texels.assign(static_cast<size_t>(m_uiRowPitch) * uiHeight, 0);
+        try
+        {
+            m_Texels.assign(static_cast<size_t>(m_uiRowPitch) * uiHeight, 0);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Left without texels, which the callers test for.
+            m_Texels.clear();
+        }
     }
 
     uint32_t CTexture2DCPU::GetWord(uint32_t x, uint32_t y) const

@@ -232,7 +232,8 @@ namespace Korvane
         const bool bWithTrails = pEntity->GetPropertyValueAsBool("WITH_TRAILS");
         uint32_t uiCount = DEFAULT_PARTICLE_COUNT;
         if (pEntity->HasProperty("INSTANCES") &&
-            !CParticleState::ParseParticleCount(pEntity->GetPropertyValueAsString("INSTANCES"), bWithTrails, uiCount))
+            !CParticleState::ParseParticleCount(pEntity->GetPropertyValueAsString("INSTANCES"), bWithTrails, uiCount,
+                                                pEntity->GetNameRef()))
             return nullptr;
 
         CParticleState* pState = new CParticleState(uiCount, bWithTrails);

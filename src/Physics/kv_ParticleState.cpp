@@ -2,10 +2,12 @@
 
 #include "Application/kv_Engine.h"
 #include "Assets/kv_Texture.h"
+#include "Core/kv_ContentBudget.h"
 #include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_BufferDesc.h"
 #include "Graphics/kv_GraphicsDevice.h"
+#include "Graphics/kv_InputLayout.h"
 #include "Graphics/kv_InstanceBuffer.h"
 #include "Graphics/kv_ShaderResourceResolver.h"
 #include "Graphics/kv_StructuredBuffer.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <new>
 
 namespace Korvane
 {
@@ -28,6 +31,7 @@ namespace Korvane
     {
         constexpr uint32_t TRAIL_LENGTH = SParticleTrail::TRAIL_LENGTH;
         constexpr uint32_t RESET_SEED = 12345;
+        static_assert(sizeof(SParticleInstance) == INSTANCE_STREAM_STRIDE, "the instances are the records of vertex stream 1");
 
         // Through a volatile float: GCC 12's vectoriser at -O2 turns a plain double -> float -> double round trip of
         // neighbouring components into a copy, and the trail would then keep unrounded positions in one build only.
@@ -108,18 +112,24 @@ namespace Korvane
 
     // --- Counts ------------------------------------------------------------------------------------------------
 
-    uint32_t CParticleState::GetMaxParticleCount(bool bWithTrails)
+    uint64_t CParticleState::GetByteSize(uint64_t ullCount, bool bWithTrails)
     {
-        // Every block of the state is sized in 64 bits here and must fit the 32-bit sizes of the buffers.
-        uint64_t uiMax = MAX_PARTICLE_COUNT;
-        uiMax = std::min<uint64_t>(uiMax, UINT32_MAX / sizeof(SParticleCpu));
-        uiMax = std::min<uint64_t>(uiMax, UINT32_MAX / sizeof(SParticleCpuCold));
+        uint64_t ullPerParticle = sizeof(SParticleCpu) + sizeof(SParticleCpuCold) + GPU_STRIDE;
+        // A trail point is kept on the CPU and written into two GPU buffers (the instances and the structured one).
         if (bWithTrails)
-            uiMax = std::min<uint64_t>(uiMax, UINT32_MAX / (uint64_t(TRAIL_LENGTH) * sizeof(SParticleTrailPoint)));
-        return static_cast<uint32_t>(uiMax);
+            ullPerParticle += sizeof(SParticleTrail) + uint64_t(TRAIL_LENGTH) * (sizeof(SParticleTrailPoint) + 2 * GPU_STRIDE);
+        return ullCount * ullPerParticle;
     }
 
-    bool CParticleState::ParseParticleCount(const std::string& text, bool bWithTrails, uint32_t& uiCount)
+    uint32_t CParticleState::GetMaxParticleCount(bool bWithTrails)
+    {
+        // The budget is far below 2^32 bytes, so every block also fits the 32-bit sizes of the buffers.
+        static_assert(CONTENT_ASSET_BUDGET <= UINT32_MAX, "buffer sizes are 32-bit");
+        const uint64_t ullMax = CONTENT_ASSET_BUDGET / GetByteSize(1, bWithTrails);
+        return static_cast<uint32_t>(std::min<uint64_t>(MAX_PARTICLE_COUNT, ullMax));
+    }
+
+    bool CParticleState::ParseParticleCount(const std::string& text, bool bWithTrails, uint32_t& uiCount, const std::string& strStateName)
     {
         // Read as the script getters read numbers (leading blanks, a sign, digits, anything after ignored), but
         // in 64 bits and without taking a negative number as a huge unsigned one.
@@ -142,8 +152,10 @@ namespace Korvane
         const uint32_t uiMax = GetMaxParticleCount(bWithTrails);
         if ((bNegative && uiValue != 0) || bHuge || uiValue > uiMax)
         {
-            SetLastMessage("PARTICLE_STATE: INSTANCES \"%s\" refused: a state holds 0 to %u particles%s", text.c_str(), uiMax,
-                           bWithTrails ? " with trails" : "");
+            SetLastMessage("PARTICLE_STATE %s: INSTANCES \"%s\" refused: a state holds 0 to %u particles%s (%llu MB at most); "
+                           "the state is not made",
+                           strStateName.c_str(), text.c_str(), uiMax, bWithTrails ? " with trails" : "",
+                           static_cast<unsigned long long>(CONTENT_ASSET_BUDGET >> 20));
             uiCount = 0;
             return false;
         }
@@ -164,45 +176,72 @@ namespace Korvane
                            GetMaxParticleCount(bWithTrails), bWithTrails ? " with trails" : "");
             uiCount = 0;
         }
+        if (!AllocateCpuBlocks(uiCount, bWithTrails))
+        {
+            SetLastMessage("CParticleState: no memory for %u particles%s: the state is made empty", uiCount,
+                           bWithTrails ? " with trails" : "");
+            uiCount = 0;
+            AllocateCpuBlocks(0, bWithTrails);
+        }
         m_uiParticleCount = uiCount;
 
         // The maximum keeps every byte size below 2^32; the sizes are still worked out in size_t.
         const size_t uiTrailPoints = size_t(uiCount) * TRAIL_LENGTH;
-        m_Instances.m_pCpu = new CInstanceBufferCPU(m_uiCpuStride, uiCount);
-        m_pParticles = static_cast<SParticleCpu*>(m_Instances.m_pCpu->GetData());
-        m_pCold = new SParticleCpuCold[uiCount]();
         const bool bMakeGpu = pDevice != nullptr && uiCount != 0;
         if (bMakeGpu)
             m_Instances.m_pGpu = pDevice->CreateInstanceBuffer(GPU_STRIDE, uiCount,
                                                                MakeDynamicVertexBufferDesc(static_cast<uint32_t>(size_t(uiCount) * GPU_STRIDE)),
                                                                "ParticleState");
-        if (!bWithTrails)
+        if (!bWithTrails || !bMakeGpu)
             return;
 
         const uint32_t uiPointCount = static_cast<uint32_t>(uiTrailPoints);
-        m_TrailInstances.m_pCpu = new CInstanceBufferCPU(sizeof(SParticleTrailPoint), uiPointCount);
-        if (bMakeGpu)
-            m_TrailInstances.m_pGpu = pDevice->CreateInstanceBuffer(
-                GPU_STRIDE, uiPointCount, MakeDynamicVertexBufferDesc(static_cast<uint32_t>(uiTrailPoints * GPU_STRIDE)),
-                "ParticleState_Trail");
-        m_TrailStructured.m_pCpu = new CStructuredBufferCPU(sizeof(SParticleTrailPoint), uiPointCount);
-        if (bMakeGpu)
+        m_TrailInstances.m_pGpu = pDevice->CreateInstanceBuffer(
+            GPU_STRIDE, uiPointCount, MakeDynamicVertexBufferDesc(static_cast<uint32_t>(uiTrailPoints * GPU_STRIDE)),
+            "ParticleState_Trail");
+        m_pTrailStructuredGpu = pDevice->CreateStructuredBuffer(GPU_STRIDE, uiPointCount, "StructuredBuffer_ParticleState_Trail");
+        if (m_pTrailStructuredGpu != nullptr)
+            m_pTrailView = pDevice->CreateShaderResourceView(m_pTrailStructuredGpu);
+    }
+
+    bool CParticleState::AllocateCpuBlocks(uint32_t uiCount, bool bWithTrails)
+    {
+        try
         {
-            m_TrailStructured.m_pGpu = pDevice->CreateStructuredBuffer(GPU_STRIDE, uiPointCount, "StructuredBuffer_ParticleState_Trail");
-            if (m_TrailStructured.m_pGpu != nullptr)
-                m_pTrailView = pDevice->CreateShaderResourceView(m_TrailStructured.m_pGpu);
+            m_Instances.m_pCpu = new CInstanceBufferCPU(m_uiCpuStride, uiCount);
+            m_pParticles = static_cast<SParticleCpu*>(m_Instances.m_pCpu->GetData());
+            m_pCold = new SParticleCpuCold[uiCount]();
+            if (bWithTrails)
+            {
+                m_TrailInstances.m_pCpu = new CInstanceBufferCPU(sizeof(SParticleTrailPoint), uiCount * TRAIL_LENGTH);
+                m_pTrails = new SParticleTrail[uiCount];
+            }
+            return true;
         }
-        m_pTrails = new SParticleTrail[uiCount];
+        catch (const std::bad_alloc&)
+        {
+            FreeCpuBlocks();
+            return false;
+        }
+    }
+
+    void CParticleState::FreeCpuBlocks()
+    {
+        delete[] m_pTrails;
+        m_pTrails = nullptr;
+        delete[] m_pCold;
+        m_pCold = nullptr;
+        delete m_Instances.m_pCpu;
+        m_Instances.m_pCpu = nullptr;
+        m_pParticles = nullptr;
+        delete m_TrailInstances.m_pCpu;
+        m_TrailInstances.m_pCpu = nullptr;
     }
 
     CParticleState::~CParticleState()
     {
         delete m_pTrailView;
-        delete[] m_pTrails;
-        delete[] m_pCold;
-        delete m_Instances.m_pCpu;
-        delete m_TrailInstances.m_pCpu;
-        delete m_TrailStructured.m_pCpu;
+        FreeCpuBlocks();
     }
 
     // --- Emission ----------------------------------------------------------------------------------------------
@@ -283,7 +322,7 @@ namespace Korvane
         const SParticleTrailPoint* pPoints = static_cast<const SParticleTrailPoint*>(m_TrailInstances.m_pCpu->GetData());
         const size_t uiCount = size_t(m_uiParticleCount) * TRAIL_LENGTH;
         WriteTrailInstances(m_TrailInstances.m_pGpu, pPoints, uiCount);
-        WriteTrailInstances(m_TrailStructured.m_pGpu, pPoints, uiCount);
+        WriteTrailInstances(m_pTrailStructuredGpu, pPoints, uiCount);
     }
 
     void CParticleState::BindInstances(CGraphicsDevice& device) const

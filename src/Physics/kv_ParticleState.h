@@ -116,14 +116,17 @@ namespace Korvane
         // Larger counts are refused: a state that size is a typing error in a script, not a particle system.
         static constexpr uint32_t MAX_PARTICLE_COUNT = 4u * 1024u * 1024u;
 
-        // The largest count a state can hold: every one of its blocks must also fit a 32-bit byte size.
+        // The bytes a state of that many particles allocates, CPU records, trails and GPU buffers together.
+        static uint64_t GetByteSize(uint64_t ullCount, bool bWithTrails);
+        // The largest count a state can hold: its byte size must fit the content budget.
         static uint32_t GetMaxParticleCount(bool bWithTrails);
         // An INSTANCES text read as a whole number. A negative number or one above the maximum is refused with
-        // a message and gives 0; text that is not a number gives 0, as it always has.
-        static bool ParseParticleCount(const std::string& text, bool bWithTrails, uint32_t& uiCount);
+        // a message naming the state and gives 0; text that is not a number gives 0, as it always has.
+        static bool ParseParticleCount(const std::string& text, bool bWithTrails, uint32_t& uiCount,
+                                       const std::string& strStateName = std::string());
 
-        // The GPU buffers come from the device (none without one). A count above the maximum is refused with a
-        // message: the state is then made empty.
+        // The GPU buffers come from the device (none without one). A count above the maximum, or one whose
+        // blocks cannot be had, is refused with a message: the state is then made empty.
         CParticleState(uint32_t uiCount, bool bWithTrails, CGraphicsDevice* pDevice = GetGraphicsDevice());
         ~CParticleState() override;
         CParticleState(const CParticleState&) = delete;
@@ -152,8 +155,8 @@ namespace Korvane
         CInstanceBufferGPU* GetInstanceBufferGPU() const { return m_Instances.m_pGpu; }
         CInstanceBufferCPU* GetTrailBufferCPU() const { return m_TrailInstances.m_pCpu; }
         CInstanceBufferGPU* GetTrailBufferGPU() const { return m_TrailInstances.m_pGpu; }
-        CStructuredBufferCPU* GetTrailStructuredBufferCPU() const { return m_TrailStructured.m_pCpu; }
-        CStructuredBufferGPU* GetTrailStructuredBufferGPU() const { return m_TrailStructured.m_pGpu; }
+        // Written from the trail CPU block; it has no CPU block of its own.
+        CStructuredBufferGPU* GetTrailStructuredBufferGPU() const { return m_pTrailStructuredGpu; }
         CShaderResourceView* GetTrailView() const { return m_pTrailView; }
 
         // Re-emits every particle; needs an emitter with all three strategies, else nothing changes.
@@ -194,6 +197,10 @@ namespace Korvane
         void ApplyForce(EParticleForce force, const CVector3<double>& target, const CVector3<double>& camera, double dt);
 
     private:
+        // The CPU blocks of that many particles; false, with nothing kept, when the memory cannot be had.
+        bool AllocateCpuBlocks(uint32_t uiCount, bool bWithTrails);
+        void FreeCpuBlocks();
+
         template <class TCpu, class TGpu>
         struct SBufferPair
         {
@@ -207,7 +214,7 @@ namespace Korvane
         uint32_t m_uiGpuStride = GPU_STRIDE;
         SBufferPair<CInstanceBufferCPU, CInstanceBufferGPU> m_Instances;
         SBufferPair<CInstanceBufferCPU, CInstanceBufferGPU> m_TrailInstances;
-        SBufferPair<CStructuredBufferCPU, CStructuredBufferGPU> m_TrailStructured;
+        CStructuredBufferGPU* m_pTrailStructuredGpu = nullptr; // the device's
         CShaderResourceView* m_pTrailView = nullptr;
         SParticleTrail* m_pTrails = nullptr;
         CAnimation* m_pInternalMotion = nullptr; // stored for the script, not used here

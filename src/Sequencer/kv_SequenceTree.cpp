@@ -60,7 +60,7 @@ namespace Korvane
             ReadNodeInputs(pChild, pNode);
             pTree->AddNode(pNode);
         }
-        pTree->Build();
+        pTree->Build("Sequence tree " + pEntity->GetName());
         return pTree;
     }
 

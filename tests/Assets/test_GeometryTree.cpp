@@ -194,31 +194,34 @@ struct SBrokenCase
     std::string m_strBody;
     uint32_t m_uiNodes;
     bool m_bHasRoot;
-    const char* m_szAssertion; // null: none expected
-    const char* m_szMessage;   // null: not checked
+    const char* m_szMessage; // null: not checked
 };
 
 const SBrokenCase BROKEN_CASES[] = {
-    {"no nodes", "UV = TRUE\n", 0, false, nullptr, nullptr},
-    {"a deformer without INPUT", Node("Ripple", "TYPE = DEFORMER\nMETHOD = AlongNormal\n"), 1, true, nullptr,
-     "nothing to deform"},
+    {"no nodes", "UV = TRUE\n", 0, false, nullptr},
+    {"a deformer without INPUT", Node("Ripple", "TYPE = DEFORMER\nMETHOD = AlongNormal\n"), 1, true, "nothing to deform"},
     {"an INPUT naming no node", Node("Ripple", "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = Nowhere\n"), 1, true,
-     "pChildNode != nullptr", "nothing to deform"},
+     "nothing to deform"},
     {"two deformers naming each other", Node("A", "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = B\n") +
-     Node("B", "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = A\n"), 2, false, "!bWouldBeOwnAncestor", nullptr},
+     Node("B", "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = A\n"), 2, false,
+     "Geometry tree Broken: node B names INPUT A, which would make it its own ancestor: the input is skipped"},
     {"a deformer over itself", Node("A", "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = A\n"), 1, false,
-     "!bWouldBeOwnAncestor", nullptr},
+     "Geometry tree Broken: node A names INPUT A, which would make it its own ancestor: the input is skipped"},
     {"an unknown TYPE under the deformer", RIPPLE + Node("Sponge", "TYPE = MODIFIER\nSHAPE = CUBE\nSIZE = 1 1 1\n"), 1,
-     true, "pChildNode != nullptr", "nothing to deform"},
-    {"an unknown SHAPE", Node("Pyramid", "TYPE = GENERATOR\nSHAPE = PYRAMID\nSIZE = 1\n"), 0, false, nullptr,
+     true, "nothing to deform"},
+    {"an unknown SHAPE", Node("Pyramid", "TYPE = GENERATOR\nSHAPE = PYRAMID\nSIZE = 1\n"), 0, false,
      "node Pyramid of an unknown TYPE, SHAPE or METHOD is skipped"},
-    {"an unknown METHOD", Node("Twist", "TYPE = DEFORMER\nMETHOD = Twist\n"), 0, false, nullptr,
+    {"an unknown METHOD", Node("Twist", "TYPE = DEFORMER\nMETHOD = Twist\n"), 0, false,
      "node Twist of an unknown TYPE, SHAPE or METHOD is skipped"},
-    {"a SHAPE given as METHOD", Node("S", "TYPE = GENERATOR\nMETHOD = SPHERE\nRADIUS = 1\n"), 0, false, nullptr, nullptr},
+    {"a SHAPE given as METHOD", Node("S", "TYPE = GENERATOR\nMETHOD = SPHERE\nRADIUS = 1\n"), 0, false, nullptr},
     {"a deformer over a deformer without INPUT", Node("Outer", "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = Inner\n") +
-     Node("Inner", "TYPE = DEFORMER\nMETHOD = alongnormal\n"), 2, true, nullptr, "node Outer: nothing to deform"},
+     Node("Inner", "TYPE = DEFORMER\nMETHOD = alongnormal\n"), 2, true, "node Outer: nothing to deform"},
+    {"a cycle above a sponge", Node("A", "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = B\n") +
+     Node("B", "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = A\nINPUT = Sponge\n") + SPONGE, 3, false,
+     "Geometry tree Broken: node B names INPUT A, which would make it its own ancestor: the input is skipped"},
 };
 
+// Bad content is said in a message naming the tree and the node, never in an assertion.
 TEST_F(GeometryTree, BrokenScriptsMakeATreeWithoutOutput)
 {
     for (const SBrokenCase& row : BROKEN_CASES)
@@ -231,18 +234,61 @@ TEST_F(GeometryTree, BrokenScriptsMakeATreeWithoutOutput)
         EXPECT_EQ(pTree->GetAllNodes().GetCount(), row.m_uiNodes);
         EXPECT_EQ(pTree->GetRootNode() != nullptr, row.m_bHasRoot);
         EXPECT_EQ(pTree->GetOutput(), nullptr);
-        if (row.m_szAssertion != nullptr)
-        {
-            EXPECT_TRUE(assertions.HasExpression(row.m_szAssertion)) << assertions.GetLastExpression();
-        }
-        else
-        {
-            EXPECT_EQ(assertions.GetCount(), 0u) << assertions.GetLastExpression();
-        }
+        EXPECT_EQ(assertions.GetCount(), 0u) << assertions.GetLastExpression();
         if (row.m_szMessage != nullptr)
         {
             EXPECT_NE(std::string(GetLastMessage()).find(row.m_szMessage), std::string::npos) << GetLastMessage();
         }
+    }
+}
+
+// Every node keeps its own shape, so a chain of deformers takes its input's bytes once per node: the nodes
+// together may take the budget, and a tree that would pass it makes no geometry.
+TEST_F(GeometryTree, TheNodesShapesTogetherStayWithinTheBudget)
+{
+    std::string strBody = Node("Ball", "TYPE = GENERATOR\nSHAPE = SPHERE\nRADIUS = 1\n");
+    std::string strInput = "Ball";
+    constexpr int DEFORMERS = 3;
+    for (int i = 0; i < DEFORMERS; ++i)
+    {
+        const std::string strName = "Ripple" + std::to_string(i);
+        strBody += Node(strName, "TYPE = DEFORMER\nMETHOD = AlongNormal\nINPUT = " + strInput + "\n");
+        strInput = strName;
+    }
+    std::unique_ptr<CGeometryTree> pTree = Read(Tree("Chain", strBody));
+    ASSERT_NE(pTree->GetOutput(), nullptr);
+    const uint64_t ullBall = GetGeometryByteSize(dynamic_cast<const CGeometryNode*>(pTree->FindNode("Ball"))->GetOutput());
+    ASSERT_GT(ullBall, 0u);
+    const uint64_t ullTree = ullBall * (DEFORMERS + 1);
+
+    struct SRow
+    {
+        const char* m_szName;
+        uint64_t m_ullBudget;
+        bool m_bMade;
+    };
+    const SRow rows[] = {
+        {"budget above the tree", ullTree + 1, true},
+        {"budget at the tree", ullTree, true},
+        {"budget just under the tree", ullTree - 1, false},
+        {"budget under the generator alone", ullBall - 1, false},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ClearLastMessage();
+        EvaluateGeometryTree(pTree.get(), row.m_ullBudget);
+        EXPECT_EQ(pTree->GetOutput() != nullptr, row.m_bMade);
+        const std::string strMessage = GetLastMessage();
+        if (row.m_bMade)
+        {
+            EXPECT_EQ(strMessage, "");
+            continue;
+        }
+        EXPECT_NE(strMessage.find("Geometry tree Chain: its shapes would take more than"), std::string::npos) << strMessage;
+        // Nothing that was built is kept.
+        for (CTreeNode* pNode : pTree->GetAllNodes())
+            EXPECT_EQ(dynamic_cast<const CGeometryNode*>(pNode)->GetOutput(), nullptr) << pNode->GetName();
     }
 }
 
@@ -315,8 +361,7 @@ TEST(GeometryTreeEvaluation, ChildrenAreBuiltBeforeTheirParentsAndEachNodeOnce)
                 pNode->AddChildName(row[i]);
         tree.AddNode(pNode);
     }
-    CAssertionCapture assertions; // D gets a second parent
-    tree.Build();
+    tree.Build(); // D gets a second parent
     ASSERT_NE(tree.GetRootNode(), nullptr);
     EXPECT_EQ(tree.GetRootNode()->GetName(), "A");
     EvaluateGeometryTree(&tree);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <string>
 #include <vector>
 
@@ -231,6 +233,11 @@ TEST_F(ShaderScript, AMissingOrDamagedBlobSkipsThatShaderOnly)
         {"huge element count", Cso("VSBYTES"), U32(0xFFFFFFFFu), "damaged"},
         {"name length past the entry", Cso("VSBYTES"), U32(1) + U32(0x7FFFFFFFu) + "POSITION", "damaged"},
         {"record cut short", Cso("VSBYTES"), Il(QUAD_ELEMENTS).substr(0, 40), "damaged"},
+        // Wine's driver reads past its stream slots for an element on slot 16 or more.
+        {"element on slot 31", Cso("VSBYTES"), Il({{"POSITION", 0, 6, 31, 0, 0, 0}}),
+         "input layout Assets\\Effects\\Present\\Shaders\\present_vs.il is damaged (element POSITION is on input slot 31"},
+        {"offset past the stride", Cso("VSBYTES"), Il({{"POSITION", 0, 6, 0, 0, 0, 0}, {"TEXCOORD", 0, 16, 0, 4096, 0, 0}}),
+         "present_vs.il is damaged (element TEXCOORD at byte 4096 of slot 0 runs past its 36-byte stride)"},
     };
     for (const SBrokenCase& test : cases)
     {
@@ -306,13 +313,13 @@ TEST(ShaderBlobs, GoodBlobsReadExactlyTheirBytes)
     EXPECT_EQ(std::string(bytecode.m_Bytes.begin(), bytecode.m_Bytes.end()), "abc");
 
     std::vector<SInputElementDesc> elements;
-    const std::string il = Il({{"COLOR", 1, 28, 2, 16, 1, 3}});
+    const std::string il = Il({{"COLOR", 1, 28, 1, 16, 1, 3}});
     ASSERT_TRUE(ReadInputLayoutBlob(reinterpret_cast<const uint8_t*>(il.data()), il.size(), elements, strError));
     ASSERT_EQ(elements.size(), 1u);
     EXPECT_EQ(elements[0].m_SemanticName, "COLOR");
     EXPECT_EQ(elements[0].m_uiSemanticIndex, 1u);
     EXPECT_EQ(elements[0].m_uiFormat, 28u);
-    EXPECT_EQ(elements[0].m_uiInputSlot, 2u);
+    EXPECT_EQ(elements[0].m_uiInputSlot, 1u);
     EXPECT_EQ(elements[0].m_uiAlignedByteOffset, 16u);
     EXPECT_EQ(elements[0].m_uiInputSlotClass, 1u);
     EXPECT_EQ(elements[0].m_uiInstanceDataStepRate, 3u);
@@ -322,3 +329,58 @@ TEST(ShaderBlobs, GoodBlobsReadExactlyTheirBytes)
     EXPECT_FALSE(ReadInputLayoutBlob(nullptr, 12, elements, strError));
     EXPECT_TRUE(elements.empty());
 }
+
+namespace
+{
+    struct SPlacementCase
+    {
+        const char* m_szName;
+        std::vector<SElement> m_Elements;
+        bool m_bRead;
+    };
+
+    constexpr uint32_t APPEND = 0xFFFFFFFFu;
+    // Formats: 6 three floats, 2 four floats, 16 two floats, 28 a packed colour, 41 one float.
+    const SPlacementCase PLACEMENT_CASES[] = {
+        {"the particle shader's elements", {{"POSITION", 0, 6, 0, 0, 0, 0}, {"NORMAL", 0, 6, 0, 12, 0, 0}, {"TEXCOORD", 1, 6, 1, 0, 1, 1},
+                                            {"TEXCOORD", 2, 2, 1, 12, 1, 1}, {"TEXCOORD", 3, 6, 1, 28, 1, 1}}, true},
+        {"appended elements", {{"POSITION", 0, 6, 0, 0, 0, 0}, {"COLOR", 0, 28, 0, 12, 0, 0}, {"TEXCOORD", 4, 16, 1, APPEND, 1, 1}}, true},
+        {"slot 1 is the last bound", {{"TEXCOORD", 0, 41, 1, 0, 1, 1}}, true},
+        {"slot 2", {{"TEXCOORD", 0, 41, 2, 0, 1, 1}}, false},
+        {"slot 16", {{"TEXCOORD", 0, 41, 16, 0, 1, 1}}, false},
+        {"slot 31 after a good element", {{"POSITION", 0, 6, 0, 0, 0, 0}, {"TEXCOORD", 0, 41, 31, 0, 1, 1}}, false},
+        {"ending at the largest vertex", {{"TEXCOORD", 0, 16, 0, 28, 0, 0}}, true},
+        {"ending a byte past the largest vertex", {{"TEXCOORD", 0, 16, 0, 29, 0, 0}}, false},
+        {"starting at the largest vertex's end", {{"TEXCOORD", 0, 41, 0, 36, 0, 0}}, false},
+        {"ending at the instance's end", {{"TEXCOORD", 0, 6, 1, 28, 1, 1}}, true},
+        {"ending a byte past the instance", {{"TEXCOORD", 0, 6, 1, 29, 1, 1}}, false},
+        {"appended past the instance", {{"TEXCOORD", 0, 2, 1, 0, 1, 1}, {"TEXCOORD", 1, 2, 1, APPEND, 1, 1},
+                                        {"TEXCOORD", 2, 2, 1, APPEND, 1, 1}}, false},
+        {"an offset near 2^32", {{"TEXCOORD", 0, 2, 0, 0xFFFFFFF0u, 0, 0}}, false},
+    };
+
+    class InputLayoutPlacement : public ::testing::TestWithParam<SPlacementCase>
+    {
+    };
+}
+
+// The engine binds the vertices in slot 0 and the particle instances in slot 1: an element elsewhere, or past the
+// largest record its slot carries, is refused when the blob is read.
+TEST_P(InputLayoutPlacement, ElementsLieInTheBoundStreams)
+{
+    const SPlacementCase& row = GetParam();
+    const std::string il = Il(row.m_Elements);
+    std::vector<SInputElementDesc> elements;
+    std::string strError;
+    EXPECT_EQ(ReadInputLayoutBlob(reinterpret_cast<const uint8_t*>(il.data()), il.size(), elements, strError), row.m_bRead) << strError;
+    EXPECT_EQ(elements.size(), row.m_bRead ? row.m_Elements.size() : 0u);
+    EXPECT_EQ(strError.empty(), row.m_bRead) << strError;
+}
+
+INSTANTIATE_TEST_SUITE_P(Blobs, InputLayoutPlacement, ::testing::ValuesIn(PLACEMENT_CASES),
+                         [](const ::testing::TestParamInfo<SPlacementCase>& info) {
+                             std::string strName;
+                             for (const char* p = info.param.m_szName; *p != '\0'; ++p)
+                                 strName += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return strName;
+                         });

@@ -10,6 +10,7 @@
 #include "Content/kv_ContentPacker.h"
 #include "Content/kv_PakReader.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
 #include "Assets/kv_Texture.h"
 #include "Assets/kv_TexturePainters.h"
 #include "Assets/kv_TextureReader.h"
@@ -140,6 +141,54 @@ TEST_P(GeneratedTexture, IsPaintedThenCreatedOnceWithItsTexels)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GeneratedTexture, ::testing::ValuesIn(GENERATOR_CASES),
                          [](const ::testing::TestParamInfo<SGeneratorCase>& info) { return std::string(info.param.m_szName); });
+
+namespace
+{
+    struct SBudgetCase
+    {
+        const char* m_szName;
+        uint32_t m_uiWidth;
+        uint32_t m_uiHeight;
+        bool m_bMade;
+    };
+
+    // 16384 x 4096 texels are 256 MB painted and 256 MB on the device: the whole budget of one asset. The grid
+    // painter draws lines only, so the rows stay quick.
+    const SBudgetCase BUDGET_CASES[] = {
+        {"just_under_the_budget", 16384, 4095, true},
+        {"at_the_budget", 16384, 4096, true},
+        {"just_over_the_budget", 16384, 4097, false},
+        {"largest_sides", 16384, 16384, false},
+    };
+
+    class PaintedTextureBudget : public ::testing::TestWithParam<SBudgetCase>
+    {
+    };
+}
+
+TEST_P(PaintedTextureBudget, RefusesWhatThePlayerMayNotAllocate)
+{
+    const SBudgetCase& row = GetParam();
+    CTempFolder folder;
+    const std::string strBody = "GENERATOR = grid\nwidth = " + std::to_string(row.m_uiWidth) + "\nheight = " + std::to_string(row.m_uiHeight) +
+                                "\ncell_width = 4096\ncell_height = 4096\n";
+    SScriptDocument document;
+    ASSERT_NE(document.LoadFromFile(folder.Write("Huge.script", Entity("TEXTURE", "Huge", strBody.c_str())).string(), "TEXTURE"), nullptr);
+    KorvaneTest::CRecordingGraphicsDevice device;
+    CGraphicsDeviceChildren children;
+    ClearLastMessage();
+    std::unique_ptr<CTextureT<CTexture2D>> pTexture(ReadTexture(document.m_pRoot, "", nullptr, &device, &children));
+    ASSERT_NE(pTexture, nullptr);
+    EXPECT_EQ(pTexture->GetTexture2D() != nullptr, row.m_bMade);
+    const std::string strMessage = GetLastMessage();
+    if (row.m_bMade)
+        EXPECT_EQ(strMessage, "");
+    else
+        EXPECT_NE(strMessage.find("Texture Huge refused"), std::string::npos) << strMessage;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PaintedTextureBudget, ::testing::ValuesIn(BUDGET_CASES),
+                         [](const ::testing::TestParamInfo<SBudgetCase>& info) { return std::string(info.param.m_szName); });
 
 namespace
 {

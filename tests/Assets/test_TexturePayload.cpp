@@ -165,6 +165,11 @@ namespace
          "runs past the entry"},
         {"packed_size_past_the_entry", [] { return WithPrefix(static_cast<uint32_t>(GoodImage().size()), 0xFFFFFFFFu); },
          "runs past the entry"},
+        {"raw_size_at_the_limit", [] { return WithPrefix(TEXTURE_PAYLOAD_MAX_RAW_SIZE, static_cast<uint32_t>(GoodEntry().size() - 8)); },
+         nullptr},
+        // A 16384 x 16384 BC7 image with its mips: 341 MB from a few kilobytes of zstd.
+        {"raw_size_of_a_16384_square_bc7_chain", [] { return WithPrefix(357913952u, static_cast<uint32_t>(GoodEntry().size() - 8)); },
+         "past the limit"},
         {"raw_size_past_the_limit", [] { return WithPrefix(TEXTURE_PAYLOAD_MAX_RAW_SIZE + 1, static_cast<uint32_t>(GoodEntry().size() - 8)); },
          "past the limit"},
         {"raw_size_smaller_than_the_frame", [] { return WithPrefix(100, static_cast<uint32_t>(GoodEntry().size() - 8)); },

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, TextureTreeNode, ::testing::ValuesIn(NODE_CASE
 
 TEST_F(TextureTreeRead, TheTreeIsNamedLinkedAndItsDirtyFlagsSettled)
 {
-    CAssertionCapture capture; // two roots
+    ClearLastMessage();
     auto pTree = Read(TextureTreeScript(
         "Swirl", NodeScript("Mix", "TYPE = MIXER\nKIND = AND\nINPUT = Wavy\nINPUT = Flip\n") +
                      NodeScript("Wavy", "TYPE = DEFORMER\nKIND = SINEDISTORT\nINPUT = Rings\n") + NodeScript("Flip", "TYPE = FILTER\nKIND = INVERSE\nINPUT = Leaf\n") +
@@ -179,7 +179,8 @@ TEST_F(TextureTreeRead, TheTreeIsNamedLinkedAndItsDirtyFlagsSettled)
     EXPECT_EQ(pTree->GetKind(), ASSET_KIND_TEXTURE_TREE);
     // Two parentless nodes: the later one is the root, so only its subtree was evaluated.
     EXPECT_EQ(pTree->GetRootNode(), NodeOf<CTextureNode>(*pTree, "Lonely"));
-    EXPECT_TRUE(capture.HasExpression("Tree.GetRoot() == nullptr"));
+    EXPECT_NE(std::string(GetLastMessage()).find("Texture tree Swirl: nodes Mix and Lonely are both no node's INPUT: Lonely is the root"),
+              std::string::npos) << GetLastMessage();
     EXPECT_TRUE(NodeOf<CTextureNode>(*pTree, "lonely")->IsDirty()) << "a sine distortion without a child stays dirty";
     EXPECT_TRUE(NodeOf<CTextureNode>(*pTree, "Mix")->IsDirty()) << "not under the root: never updated";
 
@@ -231,10 +232,7 @@ TEST(TextureTreeEvaluation, ChildrenBeforeParentsInChildOrderEachOnce)
     add("C", {"E"}); // E under two parents
     add("D", {});
     add("E", {});
-    {
-        CAssertionCapture capture; // E's second parent is reported
-        tree.Build();
-    }
+    tree.Build(); // E's second parent is said
     EvaluateTextureTree(&tree);
     EXPECT_EQ(order, (std::vector<std::string>{"D", "E", "B", "C", "A"}));
     order.clear();
@@ -353,21 +351,20 @@ namespace
         std::string m_strScript;
         uint32_t m_uiNodes;           // nodes made
         bool m_bHasRoot;
-        const char* m_szAssertion;    // reported by the build, or null
         const char* m_szMessage;      // in the last message, or null
     };
 
     const SBrokenCase BROKEN_CASES[] = {
         {"missing_child", TextureTreeScript("T", NodeScript("Top", "TYPE = FILTER\nKIND = INVERSE\nINPUT = Nowhere\n")), 1, true,
-         "pChildNode != nullptr", nullptr},
+         "Texture tree T: node Top names INPUT Nowhere, which is no node of the tree: the input is skipped"},
         {"cycle", TextureTreeScript("T", NodeScript("A", "TYPE = FILTER\nKIND = INVERSE\nINPUT = B\n") + NodeScript("B", "TYPE = FILTER\nKIND = TWIRL\nINPUT = A\n")),
-         2, false, "!bWouldBeOwnAncestor", nullptr},
-        {"unknown_type", TextureTreeScript("T", NodeScript("Odd", "TYPE = BLOB\n") + NodeScript("Leaf", "TYPE = TEXTURE\n")), 1, true, nullptr,
+         2, false, "Texture tree T: node B names INPUT A, which would make it its own ancestor: the input is skipped"},
+        {"unknown_type", TextureTreeScript("T", NodeScript("Odd", "TYPE = BLOB\n") + NodeScript("Leaf", "TYPE = TEXTURE\n")), 1, true,
          "node Odd of an unknown TYPE or KIND is skipped"},
         {"unknown_kind_named_as_input",
          TextureTreeScript("T", NodeScript("Top", "TYPE = MIXER\nKIND = AND\nINPUT = Odd\n") + NodeScript("Odd", "TYPE = GENERATOR\nKIND = PERLIN\n")), 1,
-         true, "pChildNode != nullptr", "node Odd of an unknown TYPE or KIND is skipped"},
-        {"no_nodes", TextureTreeScript("T", "NOTE = nothing here\n"), 0, false, nullptr, nullptr},
+         true, "Texture tree T: node Top names INPUT Odd, which is no node of the tree: the input is skipped"},
+        {"no_nodes", TextureTreeScript("T", "NOTE = nothing here\n"), 0, false, nullptr},
     };
 
     class BrokenTextureTree : public ::testing::TestWithParam<SBrokenCase>
@@ -390,14 +387,7 @@ TEST_P(BrokenTextureTree, MakesWhatItCanAndSaysWhy)
     ASSERT_NE(pTree, nullptr);
     EXPECT_EQ(pTree->GetAllNodes().GetCount(), row.m_uiNodes);
     EXPECT_EQ(pTree->GetRootNode() != nullptr, row.m_bHasRoot);
-    if (row.m_szAssertion != nullptr)
-    {
-        EXPECT_TRUE(capture.HasExpression(row.m_szAssertion)) << capture.GetLastExpression();
-    }
-    else
-    {
-        EXPECT_EQ(capture.GetCount(), 0u) << capture.GetLastExpression();
-    }
+    EXPECT_EQ(capture.GetCount(), 0u) << capture.GetLastExpression();
     if (row.m_szMessage != nullptr)
     {
         EXPECT_NE(std::string(GetLastMessage()).find(row.m_szMessage), std::string::npos) << GetLastMessage();

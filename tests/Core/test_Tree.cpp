@@ -1,4 +1,6 @@
+#include "Core/kv_Assert.h"
 #include "Core/kv_Graph.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_Tree.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +28,8 @@ namespace TreeTest
         // node name -> parent name ("" for none)
         std::map<std::string, std::string> expectedParents;
         std::vector<std::string> expectedLeaves;
-        std::vector<std::string> expectedAssertions;
+        const char* szMessage; // the last message Build leaves ("" when it leaves none)
     };
-
-    const char* kTwoParents = "pChildNode->GetParent() == nullptr";
-    const char* kUnknownChild = "pChildNode != nullptr";
-    const char* kOwnAncestor = "!bWouldBeOwnAncestor";
-    const char* kSecondRoot = "Tree.GetRoot() == nullptr";
-    const char* kRootSet = "m_pRoot == nullptr";
 
     const STreeCase kTreeCases[] = {
         {"ChainAndFork",
@@ -41,55 +37,62 @@ namespace TreeTest
          "root",
          {{"root", ""}, {"a", "root"}, {"b", "root"}, {"c", "a"}},
          {"b", "c"},
-         {}},
+         ""},
         {"ChildNamesIgnoreCase",
          {{"Root", {"LEAF"}}, {"leaf", {}}},
          "Root",
          {{"Root", ""}, {"leaf", "Root"}},
          {"leaf"},
-         {}},
+         ""},
         {"NodesMayBeAddedBeforeTheirParent",
          {{"leaf", {}}, {"mid", {"leaf"}}, {"top", {"mid"}}},
          "top",
          {{"leaf", "mid"}, {"mid", "top"}, {"top", ""}},
          {"leaf"},
-         {}},
+         ""},
         {"CycleOfNamesLeavesNoRoot",
          {{"a", {"b"}}, {"b", {"a"}}},
          nullptr,
          {{"a", ""}, {"b", "a"}},
          {"b"},
-         {kOwnAncestor}},
+         "Forest: node b names INPUT a, which would make it its own ancestor: the input is skipped"},
         {"NodeNamingItselfIsRefusedAndIsNoRoot",
          {{"self", {"self"}}},
          nullptr,
          {{"self", ""}},
          {"self"},
-         {kOwnAncestor}},
+         "Forest: node self names INPUT self, which would make it its own ancestor: the input is skipped"},
         {"LinkToAnAncestorIsRefused",
          {{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}, {"top", {}}},
          "top",
          {{"a", ""}, {"b", "a"}, {"c", "b"}, {"top", ""}},
          {"c", "top"},
-         {kOwnAncestor}},
+         "Forest: node c names INPUT a, which would make it its own ancestor: the input is skipped"},
         {"TwoParentlessNodesKeepTheLater",
          {{"first", {}}, {"second", {}}},
          "second",
          {{"first", ""}, {"second", ""}},
          {"first", "second"},
-         {kSecondRoot, kRootSet}},
+         "Forest: nodes first and second are both no node's INPUT: second is the root"},
         {"UnknownChildNameIsReportedAndSkipped",
          {{"root", {"missing", "known"}}, {"known", {}}},
          "root",
          {{"root", ""}, {"known", "root"}},
          {"known"},
-         {kUnknownChild}},
+         "Forest: node root names INPUT missing, which is no node of the tree: the input is skipped"},
+        // p1 keeps listing x after x went to p2, so x naming p1 would close a cycle through that list.
+        {"LinkClosingACycleThroughAnEarlierParentIsRefused",
+         {{"p1", {"x"}}, {"p2", {"x"}}, {"x", {"p1"}}},
+         "p2",
+         {{"p1", ""}, {"p2", ""}, {"x", "p2"}},
+         {"x"},
+         "Forest: node x names INPUT p1, which would make it its own ancestor: the input is skipped"},
         {"SecondParentWinsAfterReport",
          {{"p1", {"shared"}}, {"p2", {"shared"}}, {"top", {"p1", "p2"}}, {"shared", {}}},
          "top",
          {{"p1", "top"}, {"p2", "top"}, {"shared", "p2"}, {"top", ""}},
          {"shared"},
-         {kTwoParents}},
+         "Forest: node shared is the INPUT of p1 and of p2: its parent is p2"},
     };
 
     class TreeBuild : public ::testing::TestWithParam<STreeCase> {};
@@ -110,10 +113,13 @@ TEST_P(TreeBuild, LinksNodesByChildNames)
         tree.AddNode(pNode);
     }
 
+    // Broken links are content errors: said in a message, never an assertion.
     CAssertionCapture capture;
-    tree.Build();
+    ClearLastMessage();
+    tree.Build("Forest");
 
-    EXPECT_EQ(capture.GetExpressions(), row.expectedAssertions);
+    EXPECT_EQ(capture.GetCount(), 0u) << capture.GetLastExpression();
+    EXPECT_STREQ(GetLastMessage(), row.szMessage);
     EXPECT_EQ(NameOf(tree.GetRoot()), row.szExpectedRoot != nullptr ? row.szExpectedRoot : "");
 
     for (CTreeNode* pNode : tree.GetAllNodes())

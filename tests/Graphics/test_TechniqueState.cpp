@@ -1,6 +1,7 @@
 #include "Core/kv_Assert.h"
 #include "Graphics/kv_Effect.h"
 #include "Graphics/kv_PipelineState.h"
+#include "Graphics/kv_RenderGraphResourceManager.h"
 #include "Graphics/kv_RenderState.h"
 #include "Graphics/kv_Shader.h"
 #include "Graphics/kv_ShaderResourceResolver.h"
@@ -146,9 +147,11 @@ TEST_F(TechniqueStateBinding, PassStatesTakeThePassShadersAtTheirStagesAndItsSta
     EXPECT_EQ(pFirst->GetShaderResources(6), nullptr);
     EXPECT_EQ(pFirst->GetConstantBuffers(STAGE_PIXEL)->GetBufferCount(), 2u);
 
+    // Content may leave a state without the pass states its users ask for (the sprite renderer and the image
+    // blocks ask for pass 0): they find null, and nothing is asserted.
     CAssertionCapture assertions;
     EXPECT_EQ(m_State.GetPass(2), nullptr);
-    EXPECT_TRUE(assertions.HasExpression("uiIndex < m_Passes.GetSize()"));
+    EXPECT_EQ(assertions.GetCount(), 0u) << assertions.GetLastExpression();
 }
 
 TEST_F(TechniqueStateBinding, UsersBindOnlyPassZeroStageByStageBufferByBuffer)
@@ -359,4 +362,90 @@ TEST(TechniqueStateSerial, IsNeverGivenTwiceEvenAtTheSameAddress)
     pSecond->~CTechniqueState();
     CTechniqueState other;
     EXPECT_GT(other.GetSerial(), uiFirst);
+}
+
+namespace
+{
+    // One present pass as its scripts may leave it.
+    struct SPresentCase
+    {
+        const char* m_szName;
+        bool m_bVertexShader;
+        bool m_bPixelShader;
+        std::vector<int32_t> m_Reads;
+        std::vector<int32_t> m_Writes;
+        int32_t m_iCanvasRegister; // -1: the pixel shader declares no texture
+        bool m_bShadersMade;
+        const char* m_szFault;     // null: the state can present
+    };
+
+    const SPresentCase PRESENT_CASES[] = {
+        {"the_sample_present", true, true, {RENDER_GRAPH_COLOR}, {RENDER_GRAPH_BACKBUFFER}, 0, true, nullptr},
+        {"canvas_on_the_second_read", true, true, {RENDER_GRAPH_HISTORY, RENDER_GRAPH_COLOR}, {RENDER_GRAPH_BACKBUFFER}, 1, true, nullptr},
+        {"vertex_shader_not_made", false, true, {RENDER_GRAPH_COLOR}, {RENDER_GRAPH_BACKBUFFER}, 0, true,
+         "has a pass (Present) without its vertex or pixel shader"},
+        {"pixel_shader_not_made", true, false, {RENDER_GRAPH_COLOR}, {RENDER_GRAPH_BACKBUFFER}, 0, true,
+         "has a pass (Present) without its vertex or pixel shader"},
+        {"writing_color", true, true, {RENDER_GRAPH_COLOR}, {RENDER_GRAPH_COLOR}, 0, true,
+         "ends with a pass (Present) that does not write BACKBUFFER"},
+        {"writing_nothing", true, true, {RENDER_GRAPH_COLOR}, {}, 0, true, "ends with a pass (Present) that does not write BACKBUFFER"},
+        {"reading_nothing", true, true, {}, {RENDER_GRAPH_BACKBUFFER}, 0, true, "ends with a pass (Present) that READS no target"},
+        {"canvas_on_a_register_nothing_reads_into", true, true, {RENDER_GRAPH_COLOR}, {RENDER_GRAPH_BACKBUFFER}, 1, true,
+         "whose pixel shader Present_PS declares no texture on a register the pass reads into"},
+        {"pixel_shader_without_textures", true, true, {RENDER_GRAPH_COLOR}, {RENDER_GRAPH_BACKBUFFER}, -1, true,
+         "declares no texture on a register the pass reads into"},
+        // Loose scripts make no shaders: only what the scripts say is checked.
+        {"loose_scripts_without_shaders", false, false, {RENDER_GRAPH_COLOR}, {RENDER_GRAPH_BACKBUFFER}, 0, false, nullptr},
+        {"loose_scripts_writing_color", false, false, {RENDER_GRAPH_COLOR}, {RENDER_GRAPH_COLOR}, 0, false,
+         "ends with a pass (Present) that does not write BACKBUFFER"},
+    };
+
+    class PresentTechniqueState : public ::testing::TestWithParam<SPresentCase>
+    {
+    };
+}
+
+TEST_P(PresentTechniqueState, CanDrawToTheBackBufferOnlyWhenEveryLinkIsThere)
+{
+    const SPresentCase& row = GetParam();
+    CVertexShader vertex;
+    CPixelShader pixel;
+    pixel.SetName("Present_PS");
+    if (row.m_iCanvasRegister >= 0)
+        pixel.AddShaderResource(new SShaderResource("Canvas", row.m_iCanvasRegister));
+    CTechnique technique;
+    auto* pPass = new CTechniquePass();
+    pPass->SetName("Present");
+    pPass->m_pVertexShader = row.m_bVertexShader ? &vertex : nullptr;
+    pPass->m_pPixelShader = row.m_bPixelShader ? &pixel : nullptr;
+    for (const int32_t iCode : row.m_Reads)
+        pPass->AddInput(iCode);
+    for (const int32_t iCode : row.m_Writes)
+        pPass->AddOutput(iCode);
+    technique.AddPass(pPass);
+    CTechniqueState state;
+    state.SetTechnique(&technique);
+    state.AddPass(new CTechniqueStatePassState(pPass));
+
+    std::string strFault;
+    EXPECT_EQ(CanDrawToBackBuffer(state, row.m_bShadersMade, strFault), row.m_szFault == nullptr) << strFault;
+    if (row.m_szFault != nullptr)
+        EXPECT_NE(strFault.find(row.m_szFault), std::string::npos) << strFault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Present, PresentTechniqueState, ::testing::ValuesIn(PRESENT_CASES),
+                         [](const ::testing::TestParamInfo<SPresentCase>& info) { return std::string(info.param.m_szName); });
+
+TEST(PresentTechniqueState, AStateThatDoesNotMatchItsTechniqueCannotDraw)
+{
+    CTechnique technique;
+    technique.AddPass(new CTechniquePass());
+    CTechniqueState unbound;
+    std::string strFault;
+    EXPECT_FALSE(CanDrawToBackBuffer(unbound, false, strFault));
+    EXPECT_EQ(strFault, "does not match its technique");
+    CTechniqueState withoutPassStates;
+    withoutPassStates.SetTechnique(&technique);
+    EXPECT_FALSE(CanDrawToBackBuffer(withoutPassStates, false, strFault));
+    EXPECT_EQ(strFault, "does not match its technique");
 }

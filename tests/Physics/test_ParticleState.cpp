@@ -1,3 +1,4 @@
+#include "Core/kv_ContentBudget.h"
 #include "Core/kv_Message.h"
 #include "Graphics/kv_InstanceBuffer.h"
 #include "Graphics/kv_RecordingGraphicsDevice.h"
@@ -179,8 +180,16 @@ TEST_F(ParticleStateTest, TrailInitRoundsToFloatsAndCopiesTheColour)
     EXPECT_EQ(CVector3<float>(0.25f, 0.5f, 1.0f), last.m_Color);
 }
 
-TEST(ParticleCount, InstancesTextIsReadInSixtyFourBitsAndAbsurdCountsAreRefused)
+TEST(ParticleCount, InstancesTextIsReadInSixtyFourBitsAndCountsPastTheBudgetAreRefused)
 {
+    const uint32_t uiMax = CParticleState::GetMaxParticleCount(false);
+    const uint32_t uiMaxTrailed = CParticleState::GetMaxParticleCount(true);
+    const std::string strMax = std::to_string(uiMax);
+    const std::string strMaxTrailed = std::to_string(uiMaxTrailed);
+    const std::string strUnderMax = std::to_string(uiMax - 1);
+    const std::string strUnderMaxTrailed = std::to_string(uiMaxTrailed - 1);
+    const std::string strOverMax = std::to_string(uiMax + 1);
+    const std::string strOverMaxTrailed = std::to_string(uiMaxTrailed + 1);
     struct SRow
     {
         const char* m_szText;
@@ -193,24 +202,45 @@ TEST(ParticleCount, InstancesTextIsReadInSixtyFourBitsAndAbsurdCountsAreRefused)
         {"  42 particles", false, true, 42},
         {"not a number", false, true, 0},
         {"", false, true, 0},
-        {"1000000", false, true, 1000000},
-        {"4194304", false, true, 4194304},
-        {"4194305", false, false, 0},
-        {"-1", false, false, 0},          // atoi taken as unsigned would make this 4294967295
+        {"40", true, true, 40},                          // the sample's worm
+        {strUnderMax.c_str(), false, true, uiMax - 1},
+        {strMax.c_str(), false, true, uiMax},
+        {strOverMax.c_str(), false, false, 0},
+        {"4194304", false, false, 0},                    // 1.2 GB of records and buffers
+        {"-1", false, false, 0},                         // atoi taken as unsigned would make this 4294967295
         {"4294967295", false, false, 0},
         {"99999999999999999999", false, false, 0},
-        {"186413", true, true, 186413},   // the most whose 320 points of 72 bytes fit 32 bits
-        {"186414", true, false, 0},       // one more would overflow the trail block's size
-        {"200000", true, false, 0},
+        {strUnderMaxTrailed.c_str(), true, true, uiMaxTrailed - 1},
+        {strMaxTrailed.c_str(), true, true, uiMaxTrailed},
+        {strOverMaxTrailed.c_str(), true, false, 0},
+        {"20000", true, false, 0},                       // about 1 GB of trails
+        {"186413", true, false, 0},                      // the most whose trail block fits 32 bits: 8.6 GB
     };
     for (const SRow& row : rows)
     {
         SCOPED_TRACE(row.m_szText);
         ClearLastMessage();
         uint32_t uiCount = 12345;
-        EXPECT_EQ(row.m_bAccepted, CParticleState::ParseParticleCount(row.m_szText, row.m_bWithTrails, uiCount));
+        EXPECT_EQ(row.m_bAccepted, CParticleState::ParseParticleCount(row.m_szText, row.m_bWithTrails, uiCount, "Swarm"));
         EXPECT_EQ(row.m_uiCount, uiCount);
-        EXPECT_EQ(!row.m_bAccepted, std::string(GetLastMessage()).find("refused") != std::string::npos);
+        const std::string strMessage = GetLastMessage();
+        EXPECT_EQ(!row.m_bAccepted, strMessage.find("refused") != std::string::npos);
+        if (!row.m_bAccepted)
+            EXPECT_NE(std::string::npos, strMessage.find("PARTICLE_STATE Swarm")) << strMessage;
+    }
+}
+
+TEST(ParticleCount, TheLargestCountFitsTheBudgetAndOneMoreDoesNot)
+{
+    for (const bool bWithTrails : {false, true})
+    {
+        SCOPED_TRACE(bWithTrails);
+        const uint32_t uiMax = CParticleState::GetMaxParticleCount(bWithTrails);
+        EXPECT_LE(CParticleState::GetByteSize(uiMax, bWithTrails), CONTENT_ASSET_BUDGET);
+        EXPECT_GT(CParticleState::GetByteSize(uint64_t{uiMax} + 1, bWithTrails), CONTENT_ASSET_BUDGET);
+        // Every record and every buffer is counted: 40 bytes a particle on the GPU, 72 + 2 x 40 a trail point.
+        const uint64_t ullAtLeast = uint64_t{uiMax} * (sizeof(SParticleCpu) + 40 + (bWithTrails ? 320u * (72u + 80u) : 0u));
+        EXPECT_GE(CParticleState::GetByteSize(uiMax, bWithTrails), ullAtLeast);
     }
 }
 
@@ -254,7 +284,6 @@ TEST(ParticleStateBuffers, StateWithTrailsHasTheTrailBuffersAndView)
     EXPECT_EQ("StructuredBuffer_ParticleState_Trail", state.GetTrailStructuredBufferGPU()->GetName());
     EXPECT_EQ(40u, state.GetTrailStructuredBufferGPU()->GetElementStride());
     EXPECT_EQ(3200u * 72u, state.GetTrailBufferCPU()->GetSize());
-    EXPECT_EQ(3200u * 72u, state.GetTrailStructuredBufferCPU()->GetSize());
     EXPECT_NE(nullptr, state.GetTrailView());
     EXPECT_FALSE(state.AreTrailsEnabled());
     state.EnableTrails();

@@ -253,6 +253,12 @@ namespace
             SRefusedRow{"PresentStateOfAnUnknownTechnique", "Content/Assets/Effects/Present/TechniqueStates/Present.script",
                         "TECHNIQUE_STATE Present\n{\n\tEFFECT = Present\n\tTECHNIQUE = Gone\n}\n",
                         "\"Present\" does not match its technique"},
+            SRefusedRow{"PresentPassWritingColor", "Content/Assets/Effects/Present/Techniques/Present.script",
+                        "TECHNIQUE Present\n{\n\tpass Present\n\t{\n\t\tPASS = Present\n\t\tREADS = COLOR\n\t\tWRITES = COLOR\n\t}\n}\n",
+                        "\"Present\" ends with a pass (Present) that does not write BACKBUFFER: its canvas could not reach the screen"},
+            SRefusedRow{"LetterboxPassWritingColor", "Content/Assets/Effects/Present/Techniques/PresentLetterbox.script",
+                        "TECHNIQUE PresentLetterbox\n{\n\tpass PresentLetterbox\n\t{\n\t\tPASS = PresentLetterbox\n\t\tREADS = COLOR\n\t\tWRITES = COLOR\n\t}\n}\n",
+                        "\"PresentLetterbox\" ends with a pass (PresentLetterbox) that does not write BACKBUFFER"},
             SRefusedRow{"NoEffectsAtAll", "Content/Nodes/Quellory/Assets/Effects/Effects.script", nullptr, "no technique state \"Present\""},
             // An opus without a name has no node, so no effects either.
             SRefusedRow{"OpusWithoutAName", "Content/Nodes/Opus.script", "OPUS\n{\n\tSTARTUP_SCENE = Scene_Test\n}\n",

@@ -1,6 +1,7 @@
 #include "Application/kv_Application.h"
 #include "Application/kv_Engine.h"
 #include "Content/kv_Content.h"
+#include "Core/kv_Message.h"
 #include "Graphics/kv_Effect.h"
 #include "Graphics/kv_GraphicsResources.h"
 #include "Graphics/kv_PipelineState.h"
@@ -168,3 +169,83 @@ TEST(SampleProduction, PictureAndEffectBlocksFindWhatTheyDraw)
     EXPECT_EQ(uiImages, 6u);
     EXPECT_EQ(uiEffects, 9u);
 }
+
+namespace
+{
+    // One thing broken in the sample's present path: the entry's bytes replaced, or a text in it.
+    struct SPresentFaultRow
+    {
+        const char* m_szName;
+        const char* m_szKey;
+        const char* m_szFind;    // null: the whole entry becomes m_Replacement
+        std::string m_Replacement;
+        const char* m_szReason;
+        bool m_bRealDeviceOnly;  // the null device of the native tests takes any bytecode
+    };
+
+    const std::string PRESENT_FOLDER = "Assets\\Effects\\Present\\";
+
+    const SPresentFaultRow PRESENT_FAULT_ROWS[] = {
+        {"VertexShaderCutToTwoBytes", "Shaders\\present_vs.cso", nullptr, std::string("\x04\x00", 2),
+         "\"Present\" has a pass (Present) without its vertex or pixel shader", false},
+        {"VertexShaderEmpty", "Shaders\\present_vs.cso", nullptr, "", "\"Present\" has a pass (Present) without its vertex or pixel shader",
+         false},
+        {"PixelShaderOfFourGigabytes", "Shaders\\present_ps.cso", nullptr, U32(0xFFFFFFFFu) + "DXBC",
+         "\"Present\" has a pass (Present) without its vertex or pixel shader", false},
+        {"PixelShaderOfRandomBytecode", "Shaders\\present_ps.cso", nullptr, U32(16) + "\x13\x9a\x51\xee\x07\x3c\xd2\x80\x41\x6b\x2f\x99\xc4\x18\x75\x0e",
+         "\"Present\" has a pass (Present) without its vertex or pixel shader", true},
+        {"PipelineStateNamingUnknownShaders", "PipelineStates\\Present.script", "Present_VS", "Gone_VS",
+         "\"Present\" has a pass (Present) without its vertex or pixel shader", false},
+        {"PassWritingColor", "Techniques\\Present.script", "WRITES = BACKBUFFER", "WRITES = COLOR",
+         "\"Present\" ends with a pass (Present) that does not write BACKBUFFER", false},
+        {"CanvasOnARegisterNoShaderReads", "Shaders\\Present.script", "REGISTER = 0", "REGISTER = 3",
+         "\"Present\" ends with a pass (Present) whose pixel shader Present_PS declares no texture on a register the pass reads into", false},
+        {"LetterboxPixelShaderOfFourGigabytes", "Shaders\\presentletterbox_ps.cso", nullptr, U32(0xFFFFFFFFu),
+         "\"PresentLetterbox\" has a pass (PresentLetterbox) without its vertex or pixel shader", false},
+        {"LetterboxPassWritingColor", "Techniques\\PresentLetterbox.script", "WRITES = BACKBUFFER", "WRITES = COLOR",
+         "\"PresentLetterbox\" ends with a pass (PresentLetterbox) that does not write BACKBUFFER", false},
+    };
+
+    class SamplePresentFault : public ::testing::TestWithParam<SPresentFaultRow>
+    {
+    };
+}
+
+// A present path that cannot draw ends start-up with the reason, as a missing present technique state does,
+// instead of a show that stays black and ends with 0.
+TEST_P(SamplePresentFault, EndsStartUp)
+{
+    const SPresentFaultRow& row = GetParam();
+#ifndef _WIN32
+    if (row.m_bRealDeviceOnly)
+        GTEST_SKIP() << "only a real device refuses the bytecode";
+#endif
+    PakEntries entries = SampleProductionEntries();
+    const std::string strKey = PRESENT_FOLDER + row.m_szKey;
+    bool bFound = false;
+    for (auto& entry : entries)
+    {
+        if (entry.first != strKey)
+            continue;
+        bFound = true;
+        if (row.m_szFind == nullptr)
+        {
+            entry.second = row.m_Replacement;
+            continue;
+        }
+        const size_t uiAt = entry.second.find(row.m_szFind);
+        ASSERT_NE(uiAt, std::string::npos) << strKey;
+        entry.second.replace(uiAt, std::string(row.m_szFind).size(), row.m_Replacement);
+    }
+    ASSERT_TRUE(bFound) << strKey;
+    CTempFolder folder;
+    folder.Write("Quellory.dat", MakePackage(entries));
+    CPackageApplication application(folder.GetRoot());
+    EXPECT_FALSE(application.Initialize(CONTENT_KIND_PAK, false));
+    const std::string strMessage = GetLastMessage();
+    EXPECT_NE(strMessage.find(row.m_szReason), std::string::npos) << strMessage;
+    EXPECT_NE(strMessage.find("its canvas could not reach the screen"), std::string::npos) << strMessage;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, SamplePresentFault, ::testing::ValuesIn(PRESENT_FAULT_ROWS),
+                         [](const ::testing::TestParamInfo<SPresentFaultRow>& info) { return std::string(info.param.m_szName); });

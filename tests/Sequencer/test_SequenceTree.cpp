@@ -5,6 +5,7 @@
 #include "Content/kv_Content.h"
 #include "Content/kv_Entity.h"
 #include "Core/kv_Assert.h"
+#include "Core/kv_Message.h"
 #include "Scene/kv_Scene.h"
 #include "Sequencer/kv_Sequence.h"
 #include "Sequencer/kv_SequenceReader.h"
@@ -185,10 +186,12 @@ namespace
         // Without a manager no sequence is found; an INPUT that names no node
         // links nothing and is reported.
         CAssertionCapture capture;
+        ClearLastMessage();
         pTree = ReadText(folder, "SEQUENCE_TREE T\n{\nNODE A\n{\nSEQUENCE = Main\nINPUT = Nobody\nINPUT = B\n}\nNODE B\n{\n}\n",
                          nullptr);
         ASSERT_NE(pTree, nullptr);
-        EXPECT_EQ(capture.GetCount(), 1u);
+        EXPECT_EQ(capture.GetCount(), 0u);
+        EXPECT_STREQ(GetLastMessage(), "Sequence tree T: node A names INPUT Nobody, which is no node of the tree: the input is skipped");
         ASSERT_NE(pTree->GetRootNode(), nullptr);
         EXPECT_EQ(pTree->GetRootNode()->GetName(), "A");
         EXPECT_EQ(pTree->GetRootNode()->GetSequence(), nullptr);
