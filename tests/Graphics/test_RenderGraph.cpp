@@ -50,7 +50,6 @@ namespace
             for (const auto& [szName, pSet] : sets)
             {
                 ASSERT_NE(pSet, nullptr) << szName;
-                m_Sets.emplace_back(szName, pSet);
                 m_Names[m_Device.GetLabel(pSet->GetRenderTargetView(0))] = std::string(szName) + ".rtv";
                 if (pSet->GetShaderResourceView(0) != nullptr)
                     m_Names[m_Device.GetLabel(pSet->GetShaderResourceView(0))] = std::string(szName) + ".srv";
@@ -62,9 +61,13 @@ namespace
         // Depth buffers come when a draw first needs one: names them as they come.
         void NameDepthViews()
         {
-            for (const auto& [strName, pSet] : m_Sets)
-                if (pSet->GetDepthStencilView() != nullptr)
-                    m_Names[m_Device.GetLabel(pSet->GetDepthStencilView())] = strName + ".dsv";
+            const std::pair<const char*, CRenderResource*> sets[] = {
+                {"A", Graph().GetPingPongA()},     {"B", Graph().GetPingPongB()},     {"X", Graph().GetAccumulationX()},
+                {"Y", Graph().GetAccumulationY()}, {"FB", Graph().GetFrameBuffer()},
+            };
+            for (const auto& [szName, pSet] : sets)
+                if (pSet != nullptr && pSet->GetDepthStencilView() != nullptr)
+                    m_Names[m_Device.GetLabel(pSet->GetDepthStencilView())] = std::string(szName) + ".dsv";
         }
 
         void TearDown() override { m_Output.Release(); }
@@ -105,7 +108,6 @@ namespace
         CRecordingGraphicsDevice m_Device;
         CRenderOutput m_Output;
         std::map<std::string, std::string> m_Names;
-        std::vector<std::pair<std::string, CRenderResource*>> m_Sets;
     };
 
     const std::string CANVAS_VIEWPORT = "SetViewport 0 0 640 360";
@@ -606,8 +608,12 @@ namespace
             if (set != "FB")
                 expected.push_back("~" + set + ".srv");
             expected.push_back("~" + set + ".colour");
-            expected.push_back("~" + set + ".dsv");
-            expected.push_back("~" + set + ".depth");
+            // Only the ping-pong pair gets a depth buffer before a draw needs one.
+            if (set == "A" || set == "B")
+            {
+                expected.push_back("~" + set + ".dsv");
+                expected.push_back("~" + set + ".depth");
+            }
             expected.push_back("~" + set + ".viewport");
         }
         EXPECT_EQ(device.m_Log.Get(), expected);
@@ -622,7 +628,7 @@ namespace
         output.Initialize(SApplicationSettings(), CANVAS_WIDTH, CANVAS_HEIGHT);
         output.DestroySwapChain();
         EXPECT_FALSE(output.GetRenderGraph().IsInitialized());
-        EXPECT_EQ(device.m_Log.Get().size(), 29u + 1u) << "the five sets, then the present viewport";
+        EXPECT_EQ(device.m_Log.Get().size(), 23u + 1u) << "the five sets, then the present viewport";
         EXPECT_EQ(device.m_Log.Get().back(), "~output.viewport");
     }
 
