@@ -1,6 +1,7 @@
 #include "Application/kv_Application.h"
 
 #include "Application/kv_Engine.h"
+#include "Application/kv_FrameReport.h"
 #include "Application/kv_WindowUpdateMessageReceiver.h"
 #include "Content/kv_Content.h"
 #include "Core/kv_Message.h"
@@ -57,19 +58,32 @@ bool CApplication::Start(int contentKind, bool autoPlay)
     const std::string name = GetApplicationName();
     const std::string folder = GetWorkingFolder();
 
-    if (!CreateContent(folder, m_Title, name, contentKind))
-        return false;
+    {
+        CStartupStep step("open the content package");
+        if (!CreateContent(folder, m_Title, name, contentKind))
+            return false;
+    }
     COpus* production = CreateProduction();
-    if (!CreateEngine(production, m_Settings))
-        return false;
+    {
+        CStartupStep step("create the engine (device, swap chain, targets)");
+        if (!CreateEngine(production, m_Settings))
+            return false;
+    }
     production->SetAutoPlay(autoPlay);
-    if (!LoadOpusContent())
-        return false;
+    {
+        CStartupStep step("load the opus's assets");
+        if (!LoadOpusContent())
+            return false;
+    }
     BindBuiltInTechniques();
     if (!BindPresentTechniques())
         return false;
-    if (!CreateStartupScene())
-        return false;
+    {
+        CStartupStep step("load the start-up scene");
+        if (!CreateStartupScene())
+            return false;
+    }
+    CStartupStep launch("launch the production");
     LaunchProduction();
     if (autoPlay)
         ReportIfNothingPlays();

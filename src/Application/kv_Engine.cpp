@@ -3,6 +3,8 @@
 
 #include "Application/kv_ApplicationSettings.h"
 #include "Application/kv_EngineContext.h"
+#include "Application/kv_FrameReport.h"
+#include "Application/kv_PerformanceCounter.h"
 #include "Application/kv_SkeletonDiagnosticTool.h"
 #include "Application/kv_TransformDiagnosticTool.h"
 #include "Application/kv_TimeSourceQpc.h"
@@ -245,7 +247,8 @@ void CEngine::Compose()
 
 void CEngine::Present()
 {
-    m_RenderOutput.PresentSwapChain();
+    if (m_RenderOutput.PresentSwapChain())
+        GetFrameReport().AddFrame(m_RenderOutput.GetFrameSection(), m_RenderOutput.GetRenderGraph().GetFrameWork(), ReadPerformanceCounter());
 }
 
 bool IsCanvasSizeUsable(uint32_t uiWidth, uint32_t uiHeight)
@@ -291,6 +294,8 @@ void DestroyEngine()
         SetLastMessage("Presented %u frames in %.3f s", output.GetPresentedFrameCount(), output.GetPresentSeconds());
         ReportLastMessage();
     }
+    if (IsFrameReportWanted())
+        GetFrameReport().Write();
     if (GetDefaultActorFactory() == &CreateDefaultActor)
         SetDefaultActorFactory(nullptr);
     g_pEngine->ReleaseGraphics();

@@ -60,6 +60,10 @@ namespace Korvane
         const SGeometryDesc& GetDesc() const { return m_Desc; }
         int GetVertexLayout() const { return m_iVertexLayout; }
         int GetPrimitiveTopology() const { return m_Desc.m_iTopology; }
+        // One of the engine's full-screen quads: a pass drawn over it covers the
+        // viewport (their vertex shaders place the corners on the viewport's).
+        bool IsFullScreenQuad() const { return m_bFullScreenQuad; }
+        void SetFullScreenQuad(bool bFullScreenQuad) { m_bFullScreenQuad = bFullScreenQuad; }
         int GetShape() const { return m_iShape; }
         void SetShape(int iShape) { m_iShape = iShape; }
 
@@ -101,6 +105,7 @@ namespace Korvane
         CVertexBufferGPU* m_pVertexBufferGPU = nullptr; // the device's
         CIndexBufferCPU* m_pIndexBufferCPU = nullptr;
         CIndexBufferGPU* m_pIndexBufferGPU = nullptr; // the device's
+        bool m_bFullScreenQuad = false;
     };
 
     // What a geometry tree offers the assets around it: the geometry its root

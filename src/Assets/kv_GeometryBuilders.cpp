@@ -603,8 +603,18 @@ namespace Korvane
         return pGeometry;
     }
 
-    CGeometry* CreateScreenAlignedQuadGeometry() { return BuildGridQuad("ScreenAlignedQuad", 1.0f, 1.0f, true, false); }
+    namespace
+    {
+        CGeometry* MarkFullScreen(CGeometry* pGeometry)
+        {
+            if (pGeometry != nullptr)
+                pGeometry->SetFullScreenQuad(true);
+            return pGeometry;
+        }
+    }
+
+    CGeometry* CreateScreenAlignedQuadGeometry() { return MarkFullScreen(BuildGridQuad("ScreenAlignedQuad", 1.0f, 1.0f, true, false)); }
     CGeometry* CreateSpriteQuadGeometry() { return BuildGridQuad("SpriteQuad", 1.4f, 1.7f, false, true); }
     CGeometry* CreateBillboardQuadGeometry() { return BuildGridQuad("BillboardQuad", 38.0f, 38.0f, false, true); }
-    CGeometry* CreateImageQuadGeometry() { return BuildGridQuad("ImageQuad2", 2.0f, 2.0f, false, true); }
+    CGeometry* CreateImageQuadGeometry() { return MarkFullScreen(BuildGridQuad("ImageQuad2", 2.0f, 2.0f, false, true)); }
 }

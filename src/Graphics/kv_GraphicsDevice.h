@@ -106,6 +106,15 @@ namespace Korvane
     const char* GetDepthStencilPresetName(int32_t iPreset);
     const char* GetRasterizerPresetName(int32_t iPreset);
 
+    // Told before every draw the geometry runtime issues, so that the render
+    // graph can pay the clears it put off until something draws.
+    class IDrawListener
+    {
+    public:
+        virtual ~IDrawListener() = default;
+        virtual void BeforeDraw() = 0;
+    };
+
     class CDevice : public CNamed
     {
     public:
@@ -249,11 +258,21 @@ namespace Korvane
         const CArrayPtr<CIndexBufferGPU>& GetIndexBuffers() const { return m_IndexBuffers; }
         const CArrayPtr<CStructuredBufferGPU>& GetStructuredBuffers() const { return m_StructuredBuffers; }
 
+        // One listener (null for none), not owned.
+        void SetDrawListener(IDrawListener* pListener) { m_pDrawListener = pListener; }
+        IDrawListener* GetDrawListener() const { return m_pDrawListener; }
+        void NotifyDraw()
+        {
+            if (m_pDrawListener != nullptr)
+                m_pDrawListener->BeforeDraw();
+        }
+
     protected:
         CArrayPtr<CSamplerState> m_SamplerStates;
         CArrayPtr<CInstanceBufferGPU> m_InstanceBuffers;
         CArrayPtr<CVertexBufferGPU> m_VertexBuffers;
         CArrayPtr<CIndexBufferGPU> m_IndexBuffers;
         CArrayPtr<CStructuredBufferGPU> m_StructuredBuffers;
+        IDrawListener* m_pDrawListener = nullptr;
     };
 }

@@ -28,8 +28,10 @@ namespace Korvane
             DrawGeometryIndexed(device, geometry, 0, pIndices->GetIndexCount(), 0);
             return;
         }
-        if (BindVertices(device, geometry))
-            device.Draw(geometry.GetVertexBufferGPU()->GetVertexCount(), 0);
+        if (!BindVertices(device, geometry))
+            return;
+        device.NotifyDraw();
+        device.Draw(geometry.GetVertexBufferGPU()->GetVertexCount(), 0);
     }
 
     void DrawGeometryIndexed(CGraphicsDevice& device, const CGeometry& geometry, uint32_t uiFirstIndex, uint32_t uiIndexCount, int32_t iBaseVertex)
@@ -41,6 +43,7 @@ namespace Korvane
         if (range.m_uiCount == 0 || !BindVertices(device, geometry))
             return;
         device.SetIndexBuffer(pIndices);
+        device.NotifyDraw();
         device.DrawIndexed(range.m_uiCount, range.m_uiFirst, iBaseVertex);
     }
 
@@ -51,9 +54,11 @@ namespace Korvane
         if (CIndexBufferGPU* pIndices = geometry.GetIndexBufferGPU())
         {
             device.SetIndexBuffer(pIndices);
+            device.NotifyDraw();
             device.DrawIndexedInstanced(pIndices->GetIndexCount(), uiInstanceCount, 0, 0, 0);
             return;
         }
+        device.NotifyDraw();
         device.DrawInstanced(geometry.GetVertexBufferGPU()->GetVertexCount(), uiInstanceCount, 0, 0);
     }
 }

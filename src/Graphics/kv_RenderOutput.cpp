@@ -95,13 +95,13 @@ namespace Korvane
 
     void CRenderOutput::Release() { m_RenderGraph.Release(); }
 
-    void CRenderOutput::CreateOffscreenRenderResource(CRenderResource& set)
+    void CRenderOutput::CreateOffscreenRenderResource(CRenderResource& set, bool bWithDepth)
     {
         if (m_pDevice == nullptr)
             return;
         CTexture2D* pTexture = m_pDevice->CreateRenderTargetTexture(m_uiRenderWidth, m_uiRenderHeight, TEXTURE_FORMAT_R8G8B8A8_UNORM);
         CShaderResourceView* pView = pTexture != nullptr ? m_pDevice->CreateShaderResourceView(pTexture) : nullptr;
-        BuildRenderResource(*m_pDevice, pTexture, pView, false, set);
+        BuildRenderResource(*m_pDevice, pTexture, pView, false, set, bWithDepth);
     }
 
     void CRenderOutput::Present()
@@ -124,6 +124,8 @@ namespace Korvane
     {
         if (m_pSwapChain == nullptr)
             return false;
+        // A frame whose present pass drew nothing shows black.
+        m_RenderGraph.ResolveForReading(m_RenderGraph.GetFrameBuffer());
         m_pSwapChain->Present(m_uiPresentSyncInterval);
         m_iLastPresent = ReadPerformanceCounter();
         if (m_uiPresentedFrames++ == 0)

@@ -67,8 +67,9 @@ namespace Korvane
         // The render graph's targets go; the swap chain stays.
         void Release();
 
-        // A canvas-sized RGBA8 render target with its shader-resource view.
-        void CreateOffscreenRenderResource(CRenderResource& set);
+        // A canvas-sized RGBA8 render target with its shader-resource view, and
+        // a depth buffer when asked.
+        void CreateOffscreenRenderResource(CRenderResource& set, bool bWithDepth = true);
 
         // The quad the canvas is drawn on (the engine's screen-aligned quad).
         void SetPresentGeometry(CGeometry* pGeometry) { m_pPresentGeometry = pGeometry; }
@@ -76,6 +77,10 @@ namespace Korvane
         void SetPresentTechniqueState(CTechniqueState* pState) { m_pPresentTechniqueState = pState; }
         void SetLetterboxTechniqueState(CTechniqueState* pState) { m_pLetterboxTechniqueState = pState; }
         void UsePresentTechnique() { m_bLetterbox = false; }
+        // The name of the sequence section the frame shows (kept by the caller;
+        // null for none), for the frame report.
+        void SetFrameSection(const char* szName) { m_szFrameSection = szName; }
+        const char* GetFrameSection() const { return m_szFrameSection; }
         void UseLetterboxTechnique() { m_bLetterbox = true; }
         // The technique Present draws with.
         CTechniqueState* GetActiveTechniqueState() const { return m_bLetterbox ? m_pLetterboxTechniqueState : m_pPresentTechniqueState; }
@@ -113,6 +118,7 @@ namespace Korvane
         uint32_t m_uiWindowHeight = 0;
         uint32_t m_uiPresentSyncInterval = 1;
         bool m_bLetterbox = false;
+        const char* m_szFrameSection = nullptr; // not owned
         CTechniqueState* m_pPresentTechniqueState = nullptr;   // not owned
         CTechniqueState* m_pLetterboxTechniqueState = nullptr; // not owned
         CViewport* m_pPresentViewport = nullptr;

@@ -65,6 +65,17 @@ namespace Korvane
         // texture, in that order. The depth buffer and the viewport stay.
         void Release();
 
+        // The clears to black (colour) and to the far plane (depth) that the set
+        // owes since the frame began: the render graph pays them when something
+        // first reads the set or draws into it without covering it.
+        bool OwesColorClear() const { return m_bColorClearOwed; }
+        bool OwesDepthClear() const { return m_bDepthClearOwed; }
+        void SetOwedClears(bool bColor, bool bDepth)
+        {
+            m_bColorClearOwed = bColor;
+            m_bDepthClearOwed = bDepth;
+        }
+
     private:
         struct STarget
         {
@@ -80,5 +91,7 @@ namespace Korvane
         CTexture2D* m_pDepthStencilTexture = nullptr;
         CDepthStencilView* m_pDepthStencilView = nullptr;
         CViewport* m_pViewport = nullptr;
+        bool m_bColorClearOwed = false;
+        bool m_bDepthClearOwed = false;
     };
 }

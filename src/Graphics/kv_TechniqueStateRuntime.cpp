@@ -232,8 +232,10 @@ namespace Korvane
         CRenderGraphResourceManager& graph = renderOutput.GetRenderGraph();
         return ForEachDrawablePass(state, [&](CTechniquePass& pass, CTechniqueStatePassState& passState) {
             graph.PreparePass(pass);
+            graph.SetPassDraw(DescribePassDraw(passState.GetPipeline(), geometry));
             PreparePassInputs(*pDevice, pass, pSampler);
             DrawPassState(*pDevice, passState, geometry, static_cast<uint32_t>(pass.GetInputCodes().size()));
+            graph.EndPassDraw();
         });
     }
 

@@ -1,5 +1,6 @@
 #include "Scene/kv_EngineNode.h"
 
+#include "Application/kv_FrameReport.h"
 #include "Assets/kv_AssetScript.h"
 #include "Content/kv_Content.h"
 #include "Content/kv_ContentPak.h"
@@ -141,6 +142,7 @@ namespace Korvane
 
     void CEngineNode::LoadAssetFile(const SNodeAssetFile& file, SContentDesc* pDesc, CPakReader* pPakReader)
     {
+        CStartupStep step(file.m_szFileName);
         switch (file.m_eHow)
         {
         case SNodeAssetFile::HOW_OBJECTS:

@@ -270,6 +270,7 @@ namespace Korvane
                 break;
             if (!marker.Contains(GetTime()))
                 continue;
+            pOutput->SetFrameSection(marker.m_strName.c_str());
             if (marker.m_bLetterbox)
                 pOutput->UseLetterboxTechnique();
             else

@@ -1,9 +1,12 @@
 #include "Application/kv_ApplicationSettings.h"
 #include "Application/kv_Viewport.h"
+#include "Assets/kv_Geometry.h"
 #include "Core/kv_Assert.h"
 #include "Graphics/kv_RecordingGraphicsDevice.h"
 #include "Graphics/kv_RenderGraphResourceManager.h"
 #include "Graphics/kv_RenderOutput.h"
+#include "Graphics/kv_Shader.h"
+#include "Graphics/kv_TechniqueState.h"
 #include "Graphics/kv_Texture2D.h"
 #include "Graphics/kv_View.h"
 
@@ -48,11 +51,23 @@ namespace
             {
                 ASSERT_NE(pSet, nullptr) << szName;
                 m_Names[m_Device.GetLabel(pSet->GetRenderTargetView(0))] = std::string(szName) + ".rtv";
-                m_Names[m_Device.GetLabel(pSet->GetDepthStencilView())] = std::string(szName) + ".dsv";
                 if (pSet->GetShaderResourceView(0) != nullptr)
                     m_Names[m_Device.GetLabel(pSet->GetShaderResourceView(0))] = std::string(szName) + ".srv";
             }
+            NameDepthViews();
             m_Device.ClearCalls();
+        }
+
+        // Depth buffers come when a draw first needs one: names them as they come.
+        void NameDepthViews()
+        {
+            const std::pair<const char*, CRenderResource*> sets[] = {
+                {"A", Graph().GetPingPongA()},     {"B", Graph().GetPingPongB()},     {"X", Graph().GetAccumulationX()},
+                {"Y", Graph().GetAccumulationY()}, {"FB", Graph().GetFrameBuffer()},
+            };
+            for (const auto& [szName, pSet] : sets)
+                if (pSet != nullptr && pSet->GetDepthStencilView() != nullptr)
+                    m_Names[m_Device.GetLabel(pSet->GetDepthStencilView())] = std::string(szName) + ".dsv";
         }
 
         void TearDown() override { m_Output.Release(); }
@@ -62,6 +77,7 @@ namespace
         // The device's record since the last call, with the sets' views by name.
         CallLog TakeCalls()
         {
+            NameDepthViews();
             CallLog calls;
             for (const std::string& line : m_Device.GetCalls())
             {
@@ -84,7 +100,7 @@ namespace
         {
             size_t uiCount = 0;
             for (const std::string& line : calls)
-                if (line == "ClearTargets " + set + ".rtv " + set + ".dsv 0 1 0")
+                if (line == "ClearRenderTarget " + set + ".rtv 0")
                     ++uiCount;
             return uiCount;
         }
@@ -105,13 +121,14 @@ namespace
             uint32_t m_uiWidth;
             uint32_t m_uiHeight;
             bool m_bFrameBuffer;
+            bool m_bDepth; // scenes draw into the ping-pong pair only
         };
         const SExpectedSet rows[] = {
-            {"A", Graph().GetPingPongA(), CANVAS_WIDTH, CANVAS_HEIGHT, false},
-            {"B", Graph().GetPingPongB(), CANVAS_WIDTH, CANVAS_HEIGHT, false},
-            {"X", Graph().GetAccumulationX(), CANVAS_WIDTH, CANVAS_HEIGHT, false},
-            {"Y", Graph().GetAccumulationY(), CANVAS_WIDTH, CANVAS_HEIGHT, false},
-            {"FB", Graph().GetFrameBuffer(), WINDOW_WIDTH, WINDOW_HEIGHT, true},
+            {"A", Graph().GetPingPongA(), CANVAS_WIDTH, CANVAS_HEIGHT, false, true},
+            {"B", Graph().GetPingPongB(), CANVAS_WIDTH, CANVAS_HEIGHT, false, true},
+            {"X", Graph().GetAccumulationX(), CANVAS_WIDTH, CANVAS_HEIGHT, false, false},
+            {"Y", Graph().GetAccumulationY(), CANVAS_WIDTH, CANVAS_HEIGHT, false, false},
+            {"FB", Graph().GetFrameBuffer(), WINDOW_WIDTH, WINDOW_HEIGHT, true, false},
         };
         for (const SExpectedSet& row : rows)
         {
@@ -129,11 +146,14 @@ namespace
             EXPECT_NE(set.GetRenderTargetView(0), nullptr);
             // Only off-screen targets are read by passes.
             EXPECT_EQ(set.GetShaderResourceView(0) != nullptr, !row.m_bFrameBuffer);
-            ASSERT_NE(set.GetDepthStencilTexture(), nullptr);
-            EXPECT_EQ(set.GetDepthStencilTexture()->GetWidth(), row.m_uiWidth);
-            EXPECT_EQ(set.GetDepthStencilTexture()->GetHeight(), row.m_uiHeight);
-            EXPECT_EQ(set.GetDepthStencilTexture()->GetTextureKind(), TEXTURE_KIND_DEPTH);
-            EXPECT_NE(set.GetDepthStencilView(), nullptr);
+            EXPECT_EQ(set.GetDepthStencilView() != nullptr, row.m_bDepth);
+            if (row.m_bDepth)
+            {
+                ASSERT_NE(set.GetDepthStencilTexture(), nullptr);
+                EXPECT_EQ(set.GetDepthStencilTexture()->GetWidth(), row.m_uiWidth);
+                EXPECT_EQ(set.GetDepthStencilTexture()->GetHeight(), row.m_uiHeight);
+                EXPECT_EQ(set.GetDepthStencilTexture()->GetTextureKind(), TEXTURE_KIND_DEPTH);
+            }
             ASSERT_NE(set.GetViewport(), nullptr);
             EXPECT_EQ(set.GetViewport()->GetWidth(), static_cast<float>(row.m_uiWidth));
             EXPECT_EQ(set.GetViewport()->GetHeight(), static_cast<float>(row.m_uiHeight));
@@ -153,7 +173,7 @@ namespace
         for (const std::string& line : device.GetCalls())
         {
             const std::string operation = line.substr(0, line.find(' '));
-            if (operation == "ClearTargets")
+            if (operation == "ClearRenderTarget")
                 clears.push_back(line);
             else if (operation == "CreateRenderTargetTexture" || operation == "CreateBackBufferTexture" || operation == "CreateDepthTexture")
                 creations.push_back(line);
@@ -161,38 +181,40 @@ namespace
         EXPECT_EQ(creations, (CallLog{
                                  "CreateRenderTargetTexture 640 360 28", "CreateDepthTexture 640 360 false 0",
                                  "CreateRenderTargetTexture 640 360 28", "CreateDepthTexture 640 360 false 0",
-                                 "CreateRenderTargetTexture 640 360 28", "CreateDepthTexture 640 360 false 0",
-                                 "CreateRenderTargetTexture 640 360 28", "CreateDepthTexture 640 360 false 0",
-                                 "CreateBackBufferTexture",              "CreateDepthTexture 1280 1024 false 0",
+                                 "CreateRenderTargetTexture 640 360 28",
+                                 "CreateRenderTargetTexture 640 360 28",
+                                 "CreateBackBufferTexture",
                              }));
         CRenderGraphResourceManager& graph = output.GetRenderGraph();
-        const auto clearOf = [&](CRenderResource* pSet) {
-            return "ClearTargets " + device.GetLabel(pSet->GetRenderTargetView(0)) + " " + device.GetLabel(pSet->GetDepthStencilView()) + " 0 1 0";
-        };
+        const auto clearOf = [&](CRenderResource* pSet) { return "ClearRenderTarget " + device.GetLabel(pSet->GetRenderTargetView(0)) + " 0"; };
         EXPECT_EQ(clears, (CallLog{clearOf(graph.GetAccumulationX()), clearOf(graph.GetAccumulationY())}));
         EXPECT_EQ(device.GetCalls().back(), clears.back()) << "the clears come last";
     }
 
-    TEST_F(RenderGraph, BeginFrameClearsEveryTargetBlackThenBindsTheWriteTarget)
+    TEST_F(RenderGraph, BeginFrameLeavesTheFrameTargetsOwingTheirClearsThenBindsTheWriteTarget)
     {
         Graph().BeginFrame();
         EXPECT_EQ(TakeCalls(), (CallLog{
-                                   "ClearTargets X.rtv X.dsv 0 1 0",
-                                   "ClearTargets Y.rtv Y.dsv 0 1 0",
-                                   "ClearTargets A.rtv A.dsv 0 1 0",
-                                   "ClearTargets B.rtv B.dsv 0 1 0",
-                                   "ClearTargets FB.rtv FB.dsv 0 1 0",
+                                   "ClearRenderTarget X.rtv 0",
+                                   "ClearRenderTarget Y.rtv 0",
                                    "SetRenderTarget B.rtv B.dsv",
                                    CANVAS_VIEWPORT,
                                }));
         EXPECT_TRUE(Graph().GetAccumulationParity());
         EXPECT_TRUE(Graph().IsAccumulationCleared());
         EXPECT_FALSE(Graph().IsAccumulationWritten());
+        for (CRenderResource* pSet : {Graph().GetPingPongA(), Graph().GetPingPongB(), Graph().GetFrameBuffer()})
+        {
+            EXPECT_TRUE(pSet->OwesColorClear());
+            EXPECT_TRUE(pSet->OwesDepthClear());
+        }
 
-        // Later frames clear the ping-pong pair and the frame buffer every time.
+        // Later frames owe them again, whatever the last one paid.
+        Graph().ResolveForReading(Graph().GetPingPongA());
+        EXPECT_FALSE(Graph().GetPingPongA()->OwesColorClear());
         Graph().BeginFrame();
-        const CallLog second = TakeCalls();
-        EXPECT_EQ(CountClears(second, "A") + CountClears(second, "B") + CountClears(second, "FB"), 3u);
+        EXPECT_EQ(TakeCalls(), (CallLog{"ClearRenderTarget A.rtv 0", "SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT}));
+        EXPECT_TRUE(Graph().GetPingPongA()->OwesColorClear());
         EXPECT_FALSE(Graph().GetAccumulationParity());
     }
 
@@ -282,40 +304,42 @@ namespace
         ::testing::Values(
             SPreparePassCase{"ColourPassWritesBAndReadsA",
                              {{false, {COLOR}, {COLOR}}},
-                             {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 A.srv 0"}},
+                             {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "ClearRenderTarget A.rtv 0", "SetShaderResource 4 A.srv 0"}},
             SPreparePassCase{"PingPongPassFlipsBeforeBinding",
                              {{true, {COLOR}, {COLOR}}},
-                             {"SetRenderTarget A.rtv A.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 B.srv 0"}},
+                             {"SetRenderTarget A.rtv A.dsv", CANVAS_VIEWPORT, "ClearRenderTarget B.rtv 0", "SetShaderResource 4 B.srv 0"}},
             SPreparePassCase{"SecondPingPongPassReadsWhatTheFirstWrote",
                              {{true, {COLOR}, {COLOR}}, {true, {COLOR}, {COLOR}}},
-                             {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 A.srv 0"}},
+                             // Nothing drew into A: it is read black.
+                             {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "ClearRenderTarget A.rtv 0", "SetShaderResource 4 A.srv 0"}},
             SPreparePassCase{"HistoryWritesThisFramesAccumulationTarget",
                              {{false, {HISTORY}, {HISTORY}}},
-                             {"SetRenderTarget X.rtv X.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 Y.srv 0"}},
+                             {"SetRenderTarget X.rtv null", CANVAS_VIEWPORT, "SetShaderResource 4 Y.srv 0"}},
             SPreparePassCase{"ColourAfterHistoryReadsThePreviousFramesAccumulation",
                              {{false, {HISTORY}, {COLOR}}, {false, {COLOR}, {COLOR}}},
                              {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 Y.srv 0"}},
             SPreparePassCase{"HistoryAndColourInputsTakeRegistersZeroAndOne",
                              {{false, {COLOR}, {HISTORY, COLOR}}},
-                             {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 Y.srv 0", "SetShaderResource 4 A.srv 1"}},
+                             {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 Y.srv 0", "ClearRenderTarget A.rtv 0",
+                              "SetShaderResource 4 A.srv 1"}},
             // The present viewport (the window's size until a present sets the rectangle), so that a
             // present technique whose earlier passes drew into the canvas still lands in the rectangle.
             SPreparePassCase{"BackBufferTakesThePresentViewportAndFinalReadsLikeColour",
                              {{false, {COLOR}, {}}, {false, {BACKBUFFER}, {FINAL}}},
-                             {"SetRenderTarget FB.rtv FB.dsv", "SetViewport 0 0 1920 1080", "SetShaderResource 4 A.srv 0"}},
+                             {"SetRenderTarget FB.rtv null", "SetViewport 0 0 1920 1080", "ClearRenderTarget A.rtv 0", "SetShaderResource 4 A.srv 0"}},
             SPreparePassCase{"UnknownInputCodeSkipsItsRegister",
                              {{false, {COLOR}, {7, COLOR}}},
-                             {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "SetShaderResource 4 A.srv 1"}},
+                             {"SetRenderTarget B.rtv B.dsv", CANVAS_VIEWPORT, "ClearRenderTarget A.rtv 0", "SetShaderResource 4 A.srv 1"}},
             SPreparePassCase{"UnknownOutputCodeBindsNothing",
                              {{false, {9}, {COLOR}}},
-                             {"SetShaderResource 4 A.srv 0"}},
+                             {"ClearRenderTarget A.rtv 0", "SetShaderResource 4 A.srv 0"}},
             SPreparePassCase{"OnlyTheFirstOutputCodeCounts",
                              {{false, {HISTORY, COLOR}, {}}},
-                             {"SetRenderTarget X.rtv X.dsv", CANVAS_VIEWPORT}},
+                             {"SetRenderTarget X.rtv null", CANVAS_VIEWPORT}},
             // WRITES of no known word: reported when the technique is read, not at every frame.
             SPreparePassCase{"PassWithoutOutputCodeBindsNoTarget",
                              {{false, {}, {COLOR}}},
-                             {"SetShaderResource 4 A.srv 0"},
+                             {"ClearRenderTarget A.rtv 0", "SetShaderResource 4 A.srv 0"},
                              false}),
         [](const ::testing::TestParamInfo<SPreparePassCase>& info) { return std::string(info.param.m_szName); });
     // clang-format on
@@ -584,8 +608,12 @@ namespace
             if (set != "FB")
                 expected.push_back("~" + set + ".srv");
             expected.push_back("~" + set + ".colour");
-            expected.push_back("~" + set + ".dsv");
-            expected.push_back("~" + set + ".depth");
+            // Only the ping-pong pair gets a depth buffer before a draw needs one.
+            if (set == "A" || set == "B")
+            {
+                expected.push_back("~" + set + ".dsv");
+                expected.push_back("~" + set + ".depth");
+            }
             expected.push_back("~" + set + ".viewport");
         }
         EXPECT_EQ(device.m_Log.Get(), expected);
@@ -600,7 +628,7 @@ namespace
         output.Initialize(SApplicationSettings(), CANVAS_WIDTH, CANVAS_HEIGHT);
         output.DestroySwapChain();
         EXPECT_FALSE(output.GetRenderGraph().IsInitialized());
-        EXPECT_EQ(device.m_Log.Get().size(), 29u + 1u) << "the five sets, then the present viewport";
+        EXPECT_EQ(device.m_Log.Get().size(), 23u + 1u) << "the five sets, then the present viewport";
         EXPECT_EQ(device.m_Log.Get().back(), "~output.viewport");
     }
 
@@ -701,4 +729,209 @@ namespace
         EXPECT_EQ(set.ResourceCount(), 0u);
         EXPECT_EQ(set.GetViewport(), nullptr);
     }
+
+    // One pass of a frame: its codes and what its draw does; an undescribed
+    // draw is one without a technique pass of its own (a scene's meshes).
+    struct SFramePass
+    {
+        bool m_bPingPong;
+        std::vector<int> m_Outputs;
+        std::vector<int> m_Inputs;
+        bool m_bDescribed;
+        SPassDraw m_Draw;
+    };
+
+    struct SOwedClearsCase
+    {
+        const char* m_szName;
+        std::vector<SFramePass> m_Passes;
+        bool m_bPresentCoversTheWindow; // false: the fit rectangle leaves bars
+        CallLog m_Clears;               // every clear of the frame, up to its present
+    };
+
+    void PrintTo(const SOwedClearsCase& row, std::ostream* out) { *out << row.m_szName; }
+
+    const SPassDraw OPAQUE_QUAD{true, true, true};
+    const SPassDraw BLENDED_QUAD{true, false, true};
+    const SFramePass IMAGE{false, {COLOR}, {}, true, OPAQUE_QUAD};
+    const SFramePass BLENDED_IMAGE{false, {COLOR}, {}, true, BLENDED_QUAD};
+    const SFramePass SCENE_MESH{false, {COLOR}, {}, false, SPassDraw()};
+    const SFramePass EFFECT{true, {COLOR}, {COLOR}, true, OPAQUE_QUAD};
+    const SFramePass PRESENT{true, {BACKBUFFER}, {COLOR}, true, OPAQUE_QUAD};
+
+    class OwedClears : public RenderGraph, public ::testing::WithParamInterface<SOwedClearsCase>
+    {
+    };
+
+    // Every read must see what clearing A, B and the frame buffer at the start
+    // of the frame would give; only the clears that can change a picture are made.
+    TEST_P(OwedClears, AFramePaysOnlyTheClearsItsPassesNeed)
+    {
+        const SOwedClearsCase& row = GetParam();
+        CViewport& present = *m_Output.GetPresentViewport();
+        present.SetTopLeftX(0.0f);
+        present.SetWidth(static_cast<float>(WINDOW_WIDTH));
+        present.SetTopLeftY(row.m_bPresentCoversTheWindow ? 0.0f : 152.0f);
+        present.SetHeight(row.m_bPresentCoversTheWindow ? static_cast<float>(WINDOW_HEIGHT) : 720.0f);
+        // The first frame also clears the accumulation pair; the second is the one looked at.
+        Graph().BeginFrame();
+        Graph().BeginFrame();
+        TakeCalls();
+
+        uint32_t uiFullScreen = 0;
+        for (const SFramePass& pass : row.m_Passes)
+        {
+            Graph().PreparePass(pass.m_bPingPong, pass.m_Outputs, pass.m_Inputs);
+            if (pass.m_bDescribed)
+                Graph().SetPassDraw(pass.m_Draw);
+            Graph().BeforeDraw();
+            Graph().EndPassDraw();
+            uiFullScreen += pass.m_bDescribed && pass.m_Draw.m_bFullScreenQuad ? 1u : 0u;
+        }
+        // What the swap chain's present reads.
+        Graph().ResolveForReading(Graph().GetFrameBuffer());
+
+        CallLog clears;
+        uint32_t uiColor = 0;
+        uint32_t uiDepth = 0;
+        for (const std::string& line : TakeCalls())
+        {
+            if (line.rfind("Clear", 0) != 0 || line.rfind("ClearShader", 0) == 0)
+                continue;
+            clears.push_back(line);
+            uiColor += line.rfind("ClearTargets", 0) == 0 || line.rfind("ClearRenderTarget", 0) == 0 ? 1u : 0u;
+            uiDepth += line.rfind("ClearTargets", 0) == 0 || line.rfind("ClearDepthStencil", 0) == 0 ? 1u : 0u;
+        }
+        EXPECT_EQ(clears, row.m_Clears);
+        const SFrameWork& work = Graph().GetFrameWork();
+        EXPECT_EQ(work.m_uiColorClears, uiColor);
+        EXPECT_EQ(work.m_uiDepthClears, uiDepth);
+        EXPECT_EQ(work.m_uiDraws, row.m_Passes.size());
+        EXPECT_EQ(work.m_uiFullScreenPasses, uiFullScreen);
+    }
+
+    // clang-format off
+    INSTANTIATE_TEST_SUITE_P(
+        RenderGraph, OwedClears,
+        ::testing::Values(
+            SOwedClearsCase{"AnOpaqueImageAndThePresentOverwriteTheirTargets", {IMAGE, PRESENT}, true, {}},
+            SOwedClearsCase{"ABlendedImageIsDrawnOverBlack", {BLENDED_IMAGE, PRESENT}, true, {"ClearRenderTarget B.rtv 0"}},
+            SOwedClearsCase{"ASceneClearsColourAndDepthOnce", {SCENE_MESH, SCENE_MESH, PRESENT}, true, {"ClearTargets B.rtv B.dsv 0 1 0"}},
+            SOwedClearsCase{"AMeshAfterABlendedImageStillGetsAClearedDepth", {BLENDED_IMAGE, SCENE_MESH, PRESENT}, true,
+                            {"ClearRenderTarget B.rtv 0", "ClearDepthStencil B.dsv 1 0"}},
+            SOwedClearsCase{"AnImageOverAMeshKeepsTheMesh", {SCENE_MESH, IMAGE, PRESENT}, true, {"ClearTargets B.rtv B.dsv 0 1 0"}},
+            SOwedClearsCase{"AnEffectOverAnUndrawnCanvasReadsBlack", {EFFECT, PRESENT}, true, {"ClearRenderTarget B.rtv 0"}},
+            SOwedClearsCase{"AnEffectChainAfterAnImageClearsNothing", {IMAGE, EFFECT, EFFECT, PRESENT}, true, {}},
+            SOwedClearsCase{"AnEmptyFramePresentsABlackCanvas", {PRESENT}, true, {"ClearRenderTarget B.rtv 0"}},
+            SOwedClearsCase{"LetterboxBarsCostOneColourClearOfTheBackBuffer", {IMAGE, PRESENT}, false, {"ClearRenderTarget FB.rtv 0"}},
+            SOwedClearsCase{"AFrameWithoutAPresentPassShowsBlack", {IMAGE}, true, {"ClearRenderTarget FB.rtv 0"}},
+            SOwedClearsCase{"MotionBlurHistoryIsOverwrittenAndNotClearedPerFrame",
+                            {IMAGE, {true, {HISTORY}, {COLOR, HISTORY}, true, OPAQUE_QUAD}, {true, {COLOR}, {COLOR}, true, OPAQUE_QUAD}, PRESENT},
+                            true, {}},
+            SOwedClearsCase{"ADepthTestedDrawIntoTheBackBufferGetsAFreshDepthBuffer", {IMAGE, {false, {BACKBUFFER}, {}, false, SPassDraw()}}, true,
+                            {"ClearTargets FB.rtv FB.dsv 0 1 0"}}),
+        [](const ::testing::TestParamInfo<SOwedClearsCase>& info) { return std::string(info.param.m_szName); });
+    // clang-format on
+
+    TEST_F(RenderGraph, ADepthBufferIsMadeOnceForASetThatHadNone)
+    {
+        for (int iFrame = 0; iFrame < 2; ++iFrame)
+        {
+            SCOPED_TRACE(iFrame);
+            Graph().BeginFrame();
+            Graph().PreparePass(false, {BACKBUFFER}, {});
+            TakeCalls();
+            Graph().BeforeDraw();
+            CallLog expected;
+            if (iFrame == 0)
+                expected = {"CreateDepthTexture 1280 1024 false 0", "CreateDepthStencilView", "SetRenderTarget FB.rtv FB.dsv"};
+            expected.push_back("ClearTargets FB.rtv FB.dsv 0 1 0");
+            CallLog calls = TakeCalls();
+            for (std::string& line : calls)
+                line = line.rfind("CreateDepthStencilView", 0) == 0 ? "CreateDepthStencilView" : line;
+            EXPECT_EQ(calls, expected);
+        }
+    }
+
+    struct SPassDrawCase
+    {
+        const char* m_szName;
+        bool m_bFullScreenQuad;
+        bool m_bBlend;
+        uint8_t m_ucWriteMask;
+        bool m_bAlphaToCoverage;
+        ECullMode m_Cull;
+        bool m_bScissor;
+        bool m_bDepth;
+        bool m_bStencil;
+        bool m_bPixelShader;
+        bool m_bGeometryShader;
+        bool m_bWithoutStates; // the pass names no states of its own
+        bool m_bOverwrites;
+        bool m_bWithoutDepth;
+    };
+
+    void PrintTo(const SPassDrawCase& row, std::ostream* out) { *out << row.m_szName; }
+
+    class PassDraws : public ::testing::TestWithParam<SPassDrawCase>
+    {
+    };
+
+    TEST_P(PassDraws, OnlyAnOpaqueFullScreenQuadOverwritesItsTarget)
+    {
+        const SPassDrawCase& row = GetParam();
+        CGeometry geometry(0);
+        geometry.SetFullScreenQuad(row.m_bFullScreenQuad);
+        SBlendDesc blend;
+        blend.m_bAlphaToCoverageEnable = row.m_bAlphaToCoverage;
+        blend.m_RenderTarget[0].m_bBlendEnable = row.m_bBlend;
+        blend.m_RenderTarget[0].m_ucRenderTargetWriteMask = row.m_ucWriteMask;
+        SRasterizerDesc raster;
+        raster.m_FillMode = EFillMode::Solid;
+        raster.m_CullMode = row.m_Cull;
+        raster.m_bScissorEnable = row.m_bScissor;
+        SDepthStencilDesc depth;
+        depth.m_bDepthEnable = row.m_bDepth;
+        depth.m_bStencilEnable = row.m_bStencil;
+        CBlendState blendState(blend, 0);
+        CRasterizerState rasterState(raster, 0);
+        CDepthStencilState depthState(depth, 0);
+        CPixelShader pixelShader;
+        CGeometryShader geometryShader;
+        SPassPipelineState pipeline;
+        if (!row.m_bWithoutStates)
+        {
+            pipeline.m_pBlendState = &blendState;
+            pipeline.m_pRasterizerState = &rasterState;
+            pipeline.m_pDepthStencilState = &depthState;
+        }
+        pipeline.m_Stages[STAGE_PIXEL].m_pShader = row.m_bPixelShader ? &pixelShader : nullptr;
+        pipeline.m_Stages[STAGE_GEOMETRY].m_pShader = row.m_bGeometryShader ? &geometryShader : nullptr;
+
+        const SPassDraw draw = DescribePassDraw(pipeline, geometry);
+        EXPECT_EQ(draw.m_bFullScreenQuad, row.m_bFullScreenQuad);
+        EXPECT_EQ(draw.m_bOverwritesViewport, row.m_bOverwrites);
+        EXPECT_EQ(draw.m_bWithoutDepth, row.m_bWithoutDepth);
+    }
+
+    constexpr uint8_t ALL = COLOR_WRITE_ENABLE_ALL;
+    // clang-format off
+    INSTANTIATE_TEST_SUITE_P(
+        RenderGraph, PassDraws,
+        ::testing::Values(
+            //             name                         quad   blend  mask   a2c    cull             sciss  depth  stenc  ps     gs     none   overw  nodepth
+            SPassDrawCase{"OpaqueFullScreenQuad",        true,  false, ALL,   false, ECullMode::None, false, false, false, true,  false, false, true,  true},
+            SPassDrawCase{"BlendedQuad",                 true,  true,  ALL,   false, ECullMode::None, false, false, false, true,  false, false, false, true},
+            SPassDrawCase{"SomeChannelsMasked",          true,  false, 0x07,  false, ECullMode::None, false, false, false, true,  false, false, false, true},
+            SPassDrawCase{"AlphaToCoverage",             true,  false, ALL,   true,  ECullMode::None, false, false, false, true,  false, false, false, true},
+            SPassDrawCase{"CulledQuad",                  true,  false, ALL,   false, ECullMode::Back, false, false, false, true,  false, false, false, true},
+            SPassDrawCase{"Scissored",                   true,  false, ALL,   false, ECullMode::None, true,  false, false, true,  false, false, false, true},
+            SPassDrawCase{"DepthTested",                 true,  false, ALL,   false, ECullMode::None, false, true,  false, true,  false, false, false, false},
+            SPassDrawCase{"StencilTested",               true,  false, ALL,   false, ECullMode::None, false, false, true,  true,  false, false, false, false},
+            SPassDrawCase{"WithoutPixelShader",          true,  false, ALL,   false, ECullMode::None, false, false, false, false, false, false, false, true},
+            SPassDrawCase{"WithGeometryShader",          true,  false, ALL,   false, ECullMode::None, false, false, false, true,  true,  false, false, true},
+            SPassDrawCase{"StatesLeftToTheLastPass",     true,  false, ALL,   false, ECullMode::None, false, false, false, true,  false, true,  false, false},
+            SPassDrawCase{"OpaqueMesh",                  false, false, ALL,   false, ECullMode::None, false, false, false, true,  false, false, false, true}),
+        [](const ::testing::TestParamInfo<SPassDrawCase>& info) { return std::string(info.param.m_szName); });
+    // clang-format on
 }

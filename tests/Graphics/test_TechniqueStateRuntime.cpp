@@ -180,16 +180,19 @@ TEST_F(TechniqueStateRuntime, EachPassDrawsThroughTheRenderGraph)
     const CallLog draws = Calls({"SetRenderTarget", "DrawIndexed", "ClearShaderResources", "ClearShaderResource", "SetConstantBuffer",
                                  "SetBlendState", "ClearShader"});
     const std::string blend = "SetBlendState BlendState:Opaque";
-    // Pass 0 writes B (selector 0); pass 1 flips to 1 and reads B into the back buffer.
+    // Pass 0 writes B (selector 0); pass 1 flips to 1 and reads B into the back buffer. The passes name
+    // no depth-stencil state, so the back buffer gets its depth buffer at the second draw.
+    const std::string backBuffer = m_Device.GetLabel(m_Output.GetRenderGraph().GetFrameBuffer()->GetRenderTargetView(0));
     const CallLog expected = {
         "SetRenderTarget " + m_Device.GetLabel(m_Output.GetRenderGraph().GetPingPongB()->GetRenderTargetView(0)) + " " +
             m_Device.GetLabel(m_Output.GetRenderGraph().GetPingPongB()->GetDepthStencilView()),
         blend, "ClearShader 1", "ClearShader 2", "ClearShader 3",
         "SetConstantBuffer 4 ? 1", "SetConstantBuffer 4 ConstantBuffer:View 0", "ClearShader 5", "DrawIndexed 6 0 0", "ClearShaderResources 4 1 0",
-        "SetRenderTarget " + m_Device.GetLabel(m_Output.GetRenderGraph().GetFrameBuffer()->GetRenderTargetView(0)) + " " +
-            m_Device.GetLabel(m_Output.GetRenderGraph().GetFrameBuffer()->GetDepthStencilView()),
+        "SetRenderTarget " + backBuffer + " null",
         blend, "ClearShader 1", "ClearShader 2", "ClearShader 3",
-        "SetConstantBuffer 4 ? 1", "SetConstantBuffer 4 ConstantBuffer:View 0", "ClearShader 5", "DrawIndexed 6 0 0", "ClearShaderResources 4 1 0"};
+        "SetConstantBuffer 4 ? 1", "SetConstantBuffer 4 ConstantBuffer:View 0", "ClearShader 5",
+        "SetRenderTarget " + backBuffer + " " + m_Device.GetLabel(m_Output.GetRenderGraph().GetFrameBuffer()->GetDepthStencilView()),
+        "DrawIndexed 6 0 0", "ClearShaderResources 4 1 0"};
     EXPECT_EQ(draws, expected);
     EXPECT_EQ(Calls({"SetShaderResource"}),
               (CallLog{"SetShaderResource 4 " + m_Device.GetLabel(m_Output.GetRenderGraph().GetPingPongA()->GetShaderResourceView(0)) + " 0",

@@ -191,3 +191,66 @@ TEST_F(PresentDx11, TheLetterboxTechniqueAddsItsBarsInsideTheCanvas)
     Frame();
     EXPECT_EQ(BackBuffer(960, 70), FILL);
 }
+
+// Whatever an earlier frame left in the window, the bars of fit, and those the letterbox technique cuts
+// inside the canvas, are black.
+TEST_F(PresentDx11, TheBarsOfALetterboxedFrameAreBlackOverAnEarlierPicture)
+{
+    constexpr uint32_t BACKDROP = 0xFFCC6633u; // 0x3366CC, opaque
+    CRenderResource* pFrameBuffer = m_Output.GetRenderGraph().GetFrameBuffer();
+    const struct
+    {
+        const char* m_szName;
+        bool m_bLetterbox;
+        SProbe m_Bar;
+        SProbe m_Canvas;
+    } rows[] = {
+        {"fit", false, {30, BLACK}, {600, FILL}},
+        {"letterbox technique", true, {70, BLACK}, {600, FILL}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ASSERT_TRUE(GetGraphicsDevice()->ClearRenderTarget(pFrameBuffer->GetRenderTargetView(0), 0x3366CCu));
+        ASSERT_EQ(BackBuffer(960, row.m_Bar.m_uiY), BACKDROP);
+        if (row.m_bLetterbox)
+            m_Output.UseLetterboxTechnique();
+        else
+            m_Output.UsePresentTechnique();
+        Frame();
+        m_Output.GetRenderGraph().ResolveForReading(pFrameBuffer);
+        for (const SProbe& probe : {row.m_Bar, row.m_Canvas})
+            for (uint32_t x : {0u, 960u, 1919u})
+                EXPECT_EQ(BackBuffer(x, probe.m_uiY), probe.m_uiTexel) << x << ", " << probe.m_uiY;
+    }
+}
+
+// A first pass that covers only the middle of the canvas (the fill over a quad of half the size) leaves
+// the rest of the canvas black, not what the target held before; the present of the same quad leaves
+// the rest of the window black.
+TEST_F(PresentDx11, AFirstPassThatDoesNotCoverTheCanvasLeavesTheRestBlack)
+{
+    SGeometryStyle style;
+    style.m_bDiffuse = true;
+    std::unique_ptr<CGeometry> pHalfQuad(BuildGridGeometry(style, 0.5f, 0.5f, 1, 1, 2));
+    ASSERT_NE(pHalfQuad, nullptr);
+    ASSERT_TRUE(pHalfQuad->UploadToGPU(GetGraphicsDevice()));
+    ASSERT_FALSE(pHalfQuad->IsFullScreenQuad());
+    m_Output.SetPresentGeometry(pHalfQuad.get());
+    CRenderGraphResourceManager& graph = m_Output.GetRenderGraph();
+    for (CRenderResource* pSet : {graph.GetPingPongA(), graph.GetPingPongB(), graph.GetFrameBuffer()})
+        ASSERT_TRUE(GetGraphicsDevice()->ClearRenderTarget(pSet->GetRenderTargetView(0), 0x3366CCu));
+
+    Frame();
+    graph.ResolveForReading(graph.GetFrameBuffer());
+    CRenderResource* pCanvas = graph.GetPingPongB();
+    EXPECT_EQ(Texel(pCanvas, CANVAS_WIDTH / 2, CANVAS_HEIGHT / 2), FILL);
+    EXPECT_EQ(Texel(pCanvas, 2, 2), BLACK);
+    EXPECT_EQ(Texel(pCanvas, CANVAS_WIDTH - 3, CANVAS_HEIGHT - 3), BLACK);
+    // The fit rectangle is (0, 60, 1920, 1080); the quad covers its middle half.
+    EXPECT_EQ(BackBuffer(960, 600), FILL);
+    EXPECT_EQ(BackBuffer(100, 600), BLACK);
+    EXPECT_EQ(BackBuffer(960, 100), BLACK);
+    EXPECT_EQ(BackBuffer(960, 30), BLACK);
+    m_Output.SetPresentGeometry(m_pQuad.get());
+}

@@ -82,11 +82,12 @@ namespace
             CRenderResource* m_pSet;
             UINT m_uiWidth;
             UINT m_uiHeight;
+            bool m_bDepth; // until a draw needs one, only the ping-pong pair has a depth buffer
         };
         const SRow rows[] = {
-            {"A", Graph().GetPingPongA(), CANVAS_WIDTH, CANVAS_HEIGHT},     {"B", Graph().GetPingPongB(), CANVAS_WIDTH, CANVAS_HEIGHT},
-            {"X", Graph().GetAccumulationX(), CANVAS_WIDTH, CANVAS_HEIGHT}, {"Y", Graph().GetAccumulationY(), CANVAS_WIDTH, CANVAS_HEIGHT},
-            {"FB", Graph().GetFrameBuffer(), WINDOW_WIDTH, WINDOW_HEIGHT},
+            {"A", Graph().GetPingPongA(), CANVAS_WIDTH, CANVAS_HEIGHT, true},      {"B", Graph().GetPingPongB(), CANVAS_WIDTH, CANVAS_HEIGHT, true},
+            {"X", Graph().GetAccumulationX(), CANVAS_WIDTH, CANVAS_HEIGHT, false}, {"Y", Graph().GetAccumulationY(), CANVAS_WIDTH, CANVAS_HEIGHT, false},
+            {"FB", Graph().GetFrameBuffer(), WINDOW_WIDTH, WINDOW_HEIGHT, false},
         };
         for (const SRow& row : rows)
         {
@@ -106,6 +107,11 @@ namespace
                 EXPECT_NE(NativeOf(row.m_pSet->GetShaderResourceView(0)), nullptr);
 
             ID3D11Texture2D* pDepth = NativeTexture(row.m_pSet->GetDepthStencilTexture());
+            if (!row.m_bDepth)
+            {
+                EXPECT_EQ(pDepth, nullptr);
+                continue;
+            }
             ASSERT_NE(pDepth, nullptr);
             pDepth->GetDesc(&desc);
             EXPECT_EQ(desc.Width, row.m_uiWidth);
@@ -133,6 +139,9 @@ namespace
         }
 
         m_Output.BeginFrame();
+        // What a reader sees: the clears the frame's targets owe are paid on reading.
+        for (CRenderResource* pSet : sets)
+            Graph().ResolveForReading(pSet);
 
         ID3D11Texture2D* pBackBuffer = NativeTexture(Graph().GetFrameBuffer()->GetTexture(0));
         EXPECT_EQ(ReadTexel(pBackBuffer, 0, 0), OPAQUE_BLACK);
@@ -209,6 +218,8 @@ namespace
             ASSERT_TRUE(GetGraphicsDevice()->ClearRenderTarget(pFrameBuffer->GetRenderTargetView(0), 0x3366CCu));
             RunEngineFrame();
             ComposeOutput();
+            // What the swap chain's present reads.
+            GetRenderOutput().GetRenderGraph().ResolveForReading(pFrameBuffer);
             EXPECT_EQ(ReadTexel(pBackBuffer, WINDOW_WIDTH / 2, WINDOW_HEIGHT / 2), OPAQUE_BLACK);
             PresentOutput();
         }
