@@ -9,6 +9,7 @@
 #include "Assets/kv_ScriptDocument.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Property.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_ShaderVariable.h"
 #include "Graphics/kv_TechniqueState.h"
@@ -489,7 +490,13 @@ namespace Korvane
         CAnimationPlaybackState* pState = new CAnimationPlaybackState();
         pState->SetName(record.m_strName);
         if (pNode != nullptr)
-            pState->SetAnimation(dynamic_cast<CAnimation*>(pNode->FindAnimation(record.m_strAnimationName)));
+        {
+            auto* pAnimation = dynamic_cast<CAnimation*>(pNode->FindAnimation(record.m_strAnimationName));
+            pState->SetAnimation(pAnimation);
+            if (pAnimation == nullptr && !record.m_strAnimationName.empty())
+                SetUnresolvedNameMessage(("ANIMATION_PLAYBACK_STATE " + record.m_strName).c_str(), "Animation", record.m_strAnimationName.c_str(),
+                                         "it plays nothing");
+        }
         return pState;
     }
 

@@ -29,13 +29,14 @@ CApplication::~CApplication() = default;
 
 bool CApplication::Initialize(int contentKind, bool autoPlay)
 {
+    ForgetSaidMessages();
     CreatePlatformServices();
     m_bPlatformServicesCreated = true;
     ClearLastMessage();
 
     bool bStarted = CreateMainWindow();
     if (!bStarted)
-        SetLastMessage("%s", "Can't create the main window");
+        RecordLastMessage("%s", "Can't create the main window");
     else
         bStarted = Start(contentKind, autoPlay);
     if (!bStarted)
@@ -107,7 +108,7 @@ void CApplication::ReportIfNothingPlays()
     else
         NoteNothingToPlay("scene \"" + scene->GetName() + "\" has no sequence \"" + scene->GetStartupSequence() +
                           "\" (its start-up sequence)");
-    SetLastMessage("Nothing to play: %s", m_strNothingToPlay.c_str());
+    RecordLastMessage("Nothing to play: %s", m_strNothingToPlay.c_str());
     ReportLastMessage();
 }
 
@@ -183,12 +184,12 @@ bool CApplication::BindPresentTechniques()
     {
         if (!state)
         {
-            SetLastMessage("The production has no technique state \"%s\": its canvas could not reach the screen", name);
+            RecordLastMessage("The production has no technique state \"%s\": its canvas could not reach the screen", name);
             return false;
         }
         if (!state->IsConsistent())
         {
-            SetLastMessage("The production's technique state \"%s\" does not match its technique: its canvas could not reach the screen",
+            RecordLastMessage("The production's technique state \"%s\" does not match its technique: its canvas could not reach the screen",
                            name);
             return false;
         }
