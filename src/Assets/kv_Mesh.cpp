@@ -177,7 +177,7 @@ namespace Korvane
         const std::string strMaterial = entity.GetPropertyValueAsString("MATERIAL");
         const std::string strOwner = OwnerOf(entity);
         CGraphicsMaterial* pMaterial = nullptr;
-        if (entity.HasProperty("TYPE") || entity.HasProperty("GEOMETRY"))
+        if (entity.HasProperty("MATERIAL") && (entity.HasProperty("TYPE") || entity.HasProperty("GEOMETRY")))
             pMaterial = FindMaterial(*pManager, strMaterial, strOwner, "MATERIAL", "the mesh is not drawn");
         if (entity.HasProperty("TYPE"))
             if (CGeometry* pGeometry = BuildMeshShape(entity, *pManager))

@@ -310,7 +310,7 @@ namespace Korvane
         CTextReader reader;
         if (!reader.Open(ToHostPath(strPath)))
         {
-            SetLastMessage("Can't load file: %s", strPath.c_str());
+            RecordLastMessage("Can't load file: %s", strPath.c_str());
             return false;
         }
         CFileLineSource source(reader);

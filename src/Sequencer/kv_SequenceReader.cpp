@@ -225,7 +225,7 @@ namespace Korvane
             CAnimationPlaybackState* pState = dynamic_cast<CAnimationPlaybackState*>(pNode->FindAnimationPlaybackState(strPlayback));
             if (pState != nullptr)
                 content.SetPlaybackState(pState);
-            else if (!strPlayback.empty())
+            else if (pChild->HasProperty("PLAYBACK"))
                 SetUnresolvedNameMessage((pChild->GetCategoryRef() + " " + pChild->GetNameRef()).c_str(), "PLAYBACK", strPlayback.c_str(),
                                          "the block plays no animation");
             return;

@@ -22,9 +22,11 @@
 #include "Sequencer/kv_SequenceBlock.h"
 #include "Sequencer/kv_SequenceContentEffect.h"
 #include "Sequencer/kv_SequenceContentImage.h"
+#include "Sequencer/kv_SequenceContentScene.h"
 #include "Sequencer/kv_SequenceContentTypes.h"
 #include "Sequencer/kv_SequenceReader.h"
 #include "Sequencer/kv_SequenceTree.h"
+#include "kv_SequencerTestSupport.h"
 #include "support/kv_AssetLoadingSupport.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,13 @@ namespace
     {
         SSequenceBlockData entry;
         std::unique_ptr<CSequenceBlock> pBlock(ReadSequenceBlock(fixture.Read(strText, "sequence_block"), entry, &fixture.m_Scene));
+    }
+
+    // A scene block's keys, on the entity that carries them.
+    void ReadSceneKeys(CBrokenReference& fixture, const std::string& strText)
+    {
+        CSequenceContentScene content;
+        ReadSceneContentKeys(content, fixture.Read(strText, "ANIMATION"), fixture.m_Scene);
     }
 
     void ReadMaterial(CBrokenReference& fixture, const std::string& strText)
@@ -195,6 +204,9 @@ namespace
     class UnresolvedNames : public ::testing::TestWithParam<SBrokenRow>
     {
     protected:
+        // Objects, renderers and scene blocks are made as the player makes them.
+        SequencerTest::CSequencerEngine m_Engine;
+
         void SetUp() override
         {
             SaidLines().clear();
@@ -229,11 +241,9 @@ namespace
             SBrokenRow{"BlockPlaybackState", &ReadBlock,
                        "sequence_block B\n{\nCONTENT C\n{\nNAME = S\nTYPE = SCENE\nANIMATION A\n{\nPLAYBACK = Gone\n}\n}\n}\n",
                        "ANIMATION A: PLAYBACK \"Gone\" resolves to nothing, the block plays no animation"},
-            SBrokenRow{"BlockActiveCamera", &ReadBlock,
-                       "sequence_block B\n{\nCONTENT C\n{\nNAME = S\nTYPE = SCENE\nANIMATION A\n{\nACTIVE_CAMERA = Eye\n}\n}\n}\n",
+            SBrokenRow{"BlockActiveCamera", &ReadSceneKeys, "ANIMATION A\n{\nACTIVE_CAMERA = Eye\n}\n",
                        "ANIMATION A: ACTIVE_CAMERA \"Eye\" resolves to nothing, the block has no camera and draws nothing"},
-            SBrokenRow{"BlockActiveLight", &ReadBlock,
-                       "sequence_block B\n{\nCONTENT C\n{\nNAME = S\nTYPE = SCENE\nANIMATION A\n{\nACTIVE_LIGHT = Lamp\n}\n}\n}\n",
+            SBrokenRow{"BlockActiveLight", &ReadSceneKeys, "ANIMATION A\n{\nACTIVE_LIGHT = Lamp\n}\n",
                        "ANIMATION A: ACTIVE_LIGHT \"Lamp\" resolves to nothing, the block draws without that light"},
             SBrokenRow{"MaterialTechniqueState", &ReadMaterial, "GRAPHICS_MATERIAL Brass\n{\nTYPE = LIT\nTECHNIQUE_STATE = Shiny\n}\n",
                        "GRAPHICS_MATERIAL Brass: TECHNIQUE_STATE \"Shiny\" resolves to nothing, what it covers is not drawn"},
