@@ -508,7 +508,13 @@ namespace Korvane
         CAnimationPlaybackState* pState = new CAnimationPlaybackState();
         pState->SetName(record.m_strName);
         if (pNode != nullptr)
-            pState->SetAnimation(dynamic_cast<CAnimation*>(pNode->FindAnimation(record.m_strAnimationName)));
+        {
+            auto* pAnimation = dynamic_cast<CAnimation*>(pNode->FindAnimation(record.m_strAnimationName));
+            pState->SetAnimation(pAnimation);
+            if (pAnimation == nullptr && !record.m_strAnimationName.empty())
+                SetUnresolvedNameMessage(("ANIMATION_PLAYBACK_STATE " + record.m_strName).c_str(), "Animation", record.m_strAnimationName.c_str(),
+                                         "it plays nothing");
+        }
         return pState;
     }
 

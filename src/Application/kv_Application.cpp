@@ -31,13 +31,14 @@ CApplication::~CApplication() = default;
 
 bool CApplication::Initialize(int contentKind, bool autoPlay)
 {
+    ForgetSaidMessages();
     CreatePlatformServices();
     m_bPlatformServicesCreated = true;
     ClearLastMessage();
 
     bool bStarted = CreateMainWindow();
     if (!bStarted)
-        SetLastMessage("%s", "Can't create the main window");
+        RecordLastMessage("%s", "Can't create the main window");
     else
         bStarted = Start(contentKind, autoPlay);
     if (!bStarted)
@@ -122,7 +123,7 @@ void CApplication::ReportIfNothingPlays()
     else
         NoteNothingToPlay("scene \"" + scene->GetName() + "\" has no sequence \"" + scene->GetStartupSequence() +
                           "\" (its start-up sequence)");
-    SetLastMessage("Nothing to play: %s", m_strNothingToPlay.c_str());
+    RecordLastMessage("Nothing to play: %s", m_strNothingToPlay.c_str());
     ReportLastMessage();
 }
 
@@ -198,7 +199,7 @@ bool CApplication::BindPresentTechniques()
     {
         if (!state)
         {
-            SetLastMessage("The production has no technique state \"%s\": its canvas could not reach the screen", name);
+            RecordLastMessage("The production has no technique state \"%s\": its canvas could not reach the screen", name);
             return false;
         }
         // Shaders are made from the compiled blobs of a content package only: loose scripts, and a package
@@ -208,7 +209,7 @@ bool CApplication::BindPresentTechniques()
         std::string strFault;
         if (!CanDrawToBackBuffer(*state, bShadersMade, strFault))
         {
-            SetLastMessage("The production's technique state \"%s\" %s: its canvas could not reach the screen", name, strFault.c_str());
+            RecordLastMessage("The production's technique state \"%s\" %s: its canvas could not reach the screen", name, strFault.c_str());
             return false;
         }
     }

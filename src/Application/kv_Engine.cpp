@@ -159,7 +159,7 @@ bool CEngine::InitGraphics(const SApplicationSettings& settings)
     m_bOwnsGraphicsDevice = CreateGraphicsDevice(&m_RenderOutput) && GetGraphicsDevice();
     if (!m_bOwnsGraphicsDevice)
     {
-        SetLastMessage("%s", "Can't create the graphics device and its swap chain");
+        RecordLastMessage("%s", "Can't create the graphics device and its swap chain");
         return false;
     }
     InitEngineResources();
@@ -265,7 +265,7 @@ bool CreateEngine(COpus* production, const SApplicationSettings& settings)
     // cannot make would leave the show without targets.
     if (!IsCanvasSizeUsable(engineSettings.m_uiRenderCanvasWidth, engineSettings.m_uiRenderCanvasHeight))
     {
-        SetLastMessage("The engine script's canvas of %u x %u cannot be rendered: each side must be 1 to %u pixels",
+        RecordLastMessage("The engine script's canvas of %u x %u cannot be rendered: each side must be 1 to %u pixels",
                        engineSettings.m_uiRenderCanvasWidth, engineSettings.m_uiRenderCanvasHeight, MAX_CANVAS_SIZE);
         return false;
     }
@@ -291,7 +291,7 @@ void DestroyEngine()
     const CRenderOutput& output = g_pEngine->GetRenderOutput();
     if (output.GetPresentedFrameCount() > 1)
     {
-        SetLastMessage("Presented %u frames in %.3f s", output.GetPresentedFrameCount(), output.GetPresentSeconds());
+        RecordLastMessage("Presented %u frames in %.3f s", output.GetPresentedFrameCount(), output.GetPresentSeconds());
         ReportLastMessage();
     }
     if (IsFrameReportWanted())

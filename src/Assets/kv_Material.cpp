@@ -3,6 +3,7 @@
 #include "Assets/kv_AssetReaders.h"
 #include "Assets/kv_AssetsManager.h"
 #include "Content/kv_Entity.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_PerMaterial.h"
 #include "Graphics/kv_PerObject.h"
@@ -214,12 +215,20 @@ namespace Korvane
             pMaterial->SetMaterialType(GRAPHICS_MATERIAL_UNLIT);
         }
         else
+        {
+            SetLastMessage("%s %s: TYPE \"%s\" is neither LIT nor UNLIT, the material is skipped", entity.GetCategoryRef().c_str(),
+                           entity.GetNameRef().c_str(), strType.c_str());
             return nullptr;
+        }
         pMaterial->SetName(entity.GetNameRef());
         if (entity.HasProperty("TECHNIQUE_STATE") && pManager != nullptr)
         {
-            CAsset* pState = pManager->FindTechniqueState(entity.GetPropertyValueAsString("TECHNIQUE_STATE"));
-            pMaterial->SetTechniqueState(dynamic_cast<CTechniqueState*>(pState));
+            const std::string strState = entity.GetPropertyValueAsString("TECHNIQUE_STATE");
+            auto* pState = dynamic_cast<CTechniqueState*>(pManager->FindTechniqueState(strState));
+            pMaterial->SetTechniqueState(pState);
+            if (pState == nullptr)
+                SetUnresolvedNameMessage((entity.GetCategoryRef() + " " + entity.GetNameRef()).c_str(), "TECHNIQUE_STATE", strState.c_str(),
+                                         "what it covers is not drawn");
         }
         return pMaterial;
     }

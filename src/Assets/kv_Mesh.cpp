@@ -8,6 +8,7 @@
 #include "Content/kv_Entity.h"
 #include "Content/kv_Property.h"
 #include "Core/kv_DumpWriter.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_AssetsFactoryGraphics.h"
 #include "Graphics/kv_IndexBuffer.h"
@@ -20,9 +21,27 @@ namespace Korvane
         // The tessellation of a MESH's built-in sphere.
         constexpr int32_t MESH_SPHERE_SEGMENTS = 20;
 
-        CGraphicsMaterial* FindMaterial(CAssetsManager& manager, const std::string& strName)
+        // The material of that name, or null; a name that finds none is said.
+        CGraphicsMaterial* FindMaterial(CAssetsManager& manager, const std::string& strName, const std::string& strOwner, const char* szKey,
+                                        const char* szInstead)
         {
-            return dynamic_cast<CGraphicsMaterial*>(manager.FindGraphicsMaterial(strName));
+            auto* pMaterial = dynamic_cast<CGraphicsMaterial*>(manager.FindGraphicsMaterial(strName));
+            if (pMaterial == nullptr && !strName.empty())
+                SetUnresolvedNameMessage(strOwner.c_str(), szKey, strName.c_str(), szInstead);
+            return pMaterial;
+        }
+
+        CGeometry* FindGeometry(CAssetsManager& manager, const std::string& strName, const std::string& strOwner, const char* szInstead)
+        {
+            auto* pGeometry = dynamic_cast<CGeometry*>(manager.FindGeometry(strName));
+            if (pGeometry == nullptr)
+                SetUnresolvedNameMessage(strOwner.c_str(), "GEOMETRY", strName.c_str(), szInstead);
+            return pGeometry;
+        }
+
+        std::string OwnerOf(const CEntity& entity)
+        {
+            return entity.GetCategoryRef() + " " + entity.GetNameRef();
         }
 
         // A MESH's CUBE or SPHERE, uploaded and filed; null for any other TYPE.
@@ -88,7 +107,7 @@ namespace Korvane
         if (pManager == nullptr)
             return pSubset;
         if (entity.HasProperty("GEOMETRY"))
-            pSubset->SetGeometry(dynamic_cast<CGeometry*>(pManager->FindGeometry(entity.GetPropertyValueAsString("GEOMETRY"))));
+            pSubset->SetGeometry(FindGeometry(*pManager, entity.GetPropertyValueAsString("GEOMETRY"), OwnerOf(entity), "the subset is not drawn"));
         for (const CEntity* pChild : entity.GetChildEntities("Surface"))
         {
             CSurface& surface = pSubset->AddSurface();
@@ -97,7 +116,10 @@ namespace Korvane
             // 99999 when absent: the draw clamps it to the index buffer.
             surface.m_uiIndexCount = pChild->GetPropertyValueAsUInt("index_count");
             const std::string strMaterial = pChild->GetPropertyValueAsString("graphics_material");
-            surface.m_pMaterial = EqualsNoCase(strMaterial, "(empty)") ? nullptr : FindMaterial(*pManager, strMaterial);
+            surface.m_pMaterial = EqualsNoCase(strMaterial, "(empty)")
+                                      ? nullptr
+                                      : FindMaterial(*pManager, strMaterial, OwnerOf(entity) + ", Surface " + pChild->GetNameRef(),
+                                                     "graphics_material", "the surface is not drawn");
         }
         return pSubset;
     }
@@ -141,8 +163,12 @@ namespace Korvane
                 for (int i = 0; i < pLayerEntity->GetPropertyCount(); ++i)
                 {
                     const CProperty* pProperty = pLayerEntity->GetProperty(i);
-                    if (EqualsNoCase(pProperty->GetName(), "Subset"))
-                        pLayer->AddSubset(dynamic_cast<CSubset*>(pManager->FindSubset(pProperty->GetValueRef())));
+                    if (!EqualsNoCase(pProperty->GetName(), "Subset"))
+                        continue;
+                    auto* pSubset = dynamic_cast<CSubset*>(pManager->FindSubset(pProperty->GetValueRef()));
+                    if (pSubset == nullptr)
+                        SetUnresolvedNameMessage(OwnerOf(entity).c_str(), "Subset", pProperty->GetValueRef().c_str(), "the layer goes without it");
+                    pLayer->AddSubset(pSubset);
                 }
             }
             return pMesh;
@@ -150,13 +176,17 @@ namespace Korvane
 
         CMesh* pMesh = nullptr;
         const std::string strMaterial = entity.GetPropertyValueAsString("MATERIAL");
+        const std::string strOwner = OwnerOf(entity);
+        CGraphicsMaterial* pMaterial = nullptr;
+        if (entity.HasProperty("MATERIAL") && (entity.HasProperty("TYPE") || entity.HasProperty("GEOMETRY")))
+            pMaterial = FindMaterial(*pManager, strMaterial, strOwner, "MATERIAL", "the mesh is not drawn");
         if (entity.HasProperty("TYPE"))
             if (CGeometry* pGeometry = BuildMeshShape(entity, *pManager))
-                pMesh = MakeSimpleMesh(entity.GetNameRef(), pGeometry, FindMaterial(*pManager, strMaterial), pManager);
+                pMesh = MakeSimpleMesh(entity.GetNameRef(), pGeometry, pMaterial, pManager);
         if (entity.HasProperty("GEOMETRY"))
         {
-            CGeometry* pGeometry = dynamic_cast<CGeometry*>(pManager->FindGeometry(entity.GetPropertyValueAsString("GEOMETRY")));
-            pMesh = MakeSimpleMesh(entity.GetNameRef(), pGeometry, FindMaterial(*pManager, strMaterial), pManager);
+            CGeometry* pGeometry = FindGeometry(*pManager, entity.GetPropertyValueAsString("GEOMETRY"), strOwner, "the mesh is not drawn");
+            pMesh = MakeSimpleMesh(entity.GetNameRef(), pGeometry, pMaterial, pManager);
         }
         return pMesh;
     }

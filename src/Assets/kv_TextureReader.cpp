@@ -240,7 +240,12 @@ namespace Korvane
         pImage->SetName(pEntity->GetNameRef());
         const std::string strTextureName = pEntity->GetPropertyValueAsString("TEXTURE");
         if (pManager != nullptr)
+        {
             pImage->SetTexture(dynamic_cast<CTexture*>(pManager->FindTexture(strTextureName)));
+            if (pImage->GetTexture() == nullptr)
+                SetUnresolvedNameMessage(("TEXTURE_IMAGE " + pImage->GetName()).c_str(), "TEXTURE", strTextureName.c_str(),
+                                         "the image shows nothing");
+        }
         if (pDesc != nullptr)
         {
             STextureImage* pRecord = new STextureImage();

@@ -390,7 +390,7 @@ namespace Korvane
         CTextReader reader;
         if (!reader.Open(ToHostPath(strPath)))
         {
-            SetLastMessage("Can't load file: %s", strPath.c_str());
+            RecordLastMessage("Can't load file: %s", strPath.c_str());
             return false;
         }
         // To the end of the file, as the text mode gives it.

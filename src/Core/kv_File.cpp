@@ -42,7 +42,7 @@ namespace Korvane
         if (m_pFile == nullptr)
         {
             m_iSize = 0;
-            SetLastMessage("Can't open file: %s in mode: %s", path.c_str(), m_Mode.c_str());
+            RecordLastMessage("Can't open file: %s in mode: %s", path.c_str(), m_Mode.c_str());
             return false;
         }
         SeekHandle(m_pFile, 0, SEEK_END);

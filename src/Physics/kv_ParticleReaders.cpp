@@ -7,6 +7,7 @@
 #include "Assets/kv_Texture.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_GraphicsBackend.h"
 #include "Graphics/kv_GraphicsDevice.h"
@@ -86,7 +87,11 @@ namespace Korvane
 
         void ReadMaskParameters(const CEntity& section, CTextureMaskPositionStrategy& strategy, CAssetsManager* pAssets)
         {
-            CTexture* pTexture = FindMaskTexture(section.GetPropertyValueAsString("TEXTURE"), pAssets);
+            const std::string strTexture = section.GetPropertyValueAsString("TEXTURE");
+            CTexture* pTexture = FindMaskTexture(strTexture, pAssets);
+            if (pTexture == nullptr && !strTexture.empty() && (GetCurrentScene() != nullptr || pAssets != nullptr))
+                SetUnresolvedNameMessage((section.GetCategoryRef() + " " + section.GetNameRef()).c_str(), "TEXTURE", strTexture.c_str(),
+                                         "the particles start without the mask");
             CGraphicsDevice* pDevice = GetGraphicsDevice();
             if (pTexture == nullptr || pTexture->GetTexture2D() == nullptr || pDevice == nullptr)
                 return;
@@ -254,7 +259,14 @@ namespace Korvane
             }
         }
         if (iMotions == 1 && pAssets != nullptr)
-            pState->SetInternalMotion(dynamic_cast<CAnimation*>(pAssets->FindAnimation(pMotion->GetPropertyValueAsString("ANIMATION"))));
+        {
+            const std::string strAnimation = pMotion->GetPropertyValueAsString("ANIMATION");
+            auto* pAnimation = dynamic_cast<CAnimation*>(pAssets->FindAnimation(strAnimation));
+            pState->SetInternalMotion(pAnimation);
+            if (pAnimation == nullptr)
+                SetUnresolvedNameMessage((pMotion->GetCategoryRef() + " " + pMotion->GetNameRef()).c_str(), "ANIMATION", strAnimation.c_str(),
+                                         "the particles have no internal motion");
+        }
         return pState;
     }
 

@@ -12,6 +12,7 @@
 #include "Assets/kv_Sprite.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_Number.h"
 #include "Core/kv_String.h"
 
@@ -62,15 +63,34 @@ namespace Korvane
             pCamera->SetCameraAsset(pAsset);
         }
 
-        CMesh* FindMesh(const CEntity& component, CAssetsManager* pAssets)
+        // A component's name that finds no asset is said once, at load; the
+        // component keeps a null reference, which its renderer skips.
+        template <class T>
+        T* SayIfUnresolved(T* pFound, const CEntity& component, const CObject3D& object, const char* szKey, const char* szInstead)
         {
-            return pAssets != nullptr ? dynamic_cast<CMesh*>(pAssets->FindMesh(component.GetPropertyValueAsString("MESH"))) : nullptr;
+            const std::string strName = component.GetPropertyValueAsString(szKey);
+            if (pFound == nullptr && component.HasProperty(szKey))
+            {
+                const std::string strOwner = "object3D " + object.GetName() + ", COMPONENT " + component.GetNameRef();
+                SetUnresolvedNameMessage(strOwner.c_str(), szKey, strName.c_str(), szInstead);
+            }
+            return pFound;
         }
 
-        CParticleState* FindParticleState(const CEntity& component, CAssetsManager* pAssets)
+        CMesh* FindMesh(const CEntity& component, const CObject3D& object, CAssetsManager* pAssets)
         {
-            return pAssets != nullptr ? dynamic_cast<CParticleState*>(pAssets->FindParticleState(component.GetPropertyValueAsString("PARTICLE_STATE")))
-                                      : nullptr;
+            if (pAssets == nullptr)
+                return nullptr;
+            return SayIfUnresolved(dynamic_cast<CMesh*>(pAssets->FindMesh(component.GetPropertyValueAsString("MESH"))), component, object, "MESH",
+                                   "the renderer draws nothing");
+        }
+
+        CParticleState* FindParticleState(const CEntity& component, const CObject3D& object, CAssetsManager* pAssets)
+        {
+            if (pAssets == nullptr)
+                return nullptr;
+            return SayIfUnresolved(dynamic_cast<CParticleState*>(pAssets->FindParticleState(component.GetPropertyValueAsString("PARTICLE_STATE"))),
+                                   component, object, "PARTICLE_STATE", "the component has no particles");
         }
 
         // Renderers are not named; names that no asset has leave null
@@ -78,7 +98,7 @@ namespace Korvane
         void BuildRigidMeshRenderer(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
         {
             CRigidMeshRenderer* pRenderer = new CRigidMeshRenderer();
-            pRenderer->SetMesh(FindMesh(component, pAssets));
+            pRenderer->SetMesh(FindMesh(component, object, pAssets));
             object.AddRigidMeshRenderer(pRenderer);
         }
 
@@ -86,24 +106,26 @@ namespace Korvane
         {
             CSpriteRenderer* pRenderer = new CSpriteRenderer();
             if (pAssets != nullptr)
-                pRenderer->SetSpriteState(dynamic_cast<CSpriteState*>(pAssets->FindSpriteState(component.GetPropertyValueAsString("SPRITE_STATE"))));
+                pRenderer->SetSpriteState(SayIfUnresolved(dynamic_cast<CSpriteState*>(pAssets->FindSpriteState(component.GetPropertyValueAsString("SPRITE_STATE"))),
+                                                          component, object, "SPRITE_STATE", "the renderer draws nothing"));
             object.AddSpriteRenderer(pRenderer);
         }
 
         void BuildInstancedMeshRenderer(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
         {
             CInstancedMeshRenderer* pRenderer = new CInstancedMeshRenderer();
-            pRenderer->SetState(FindParticleState(component, pAssets));
-            pRenderer->SetMesh(FindMesh(component, pAssets));
+            pRenderer->SetState(FindParticleState(component, object, pAssets));
+            pRenderer->SetMesh(FindMesh(component, object, pAssets));
             object.AddInstancedMeshRenderer(pRenderer);
         }
 
         void BuildBillboardRenderer(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
         {
             CInstancedBillboardRenderer* pRenderer = new CInstancedBillboardRenderer();
-            pRenderer->SetState(FindParticleState(component, pAssets));
+            pRenderer->SetState(FindParticleState(component, object, pAssets));
             if (pAssets != nullptr)
-                pRenderer->SetTexture(dynamic_cast<CTexture*>(pAssets->FindTexture(component.GetPropertyValueAsString("TEXTURE"))));
+                pRenderer->SetTexture(SayIfUnresolved(dynamic_cast<CTexture*>(pAssets->FindTexture(component.GetPropertyValueAsString("TEXTURE"))),
+                                                      component, object, "TEXTURE", "the particles are drawn without it"));
             if (component.HasProperty("COLOR"))
             {
                 const SFloat4 color = component.GetPropertyValueAsFloat4("COLOR");
@@ -147,18 +169,12 @@ namespace Korvane
             object.SetShakeComponent(pShake);
         }
 
-        CParticleState* FindParticleStateNamed(const CEntity& component, CAssetsManager* pAssets)
+        CParticleEmitter* FindParticleEmitterNamed(const CEntity& component, const CObject3D& object, CAssetsManager* pAssets)
         {
             if (pAssets == nullptr)
                 return nullptr;
-            return dynamic_cast<CParticleState*>(pAssets->FindParticleState(component.GetPropertyValueAsString("PARTICLE_STATE")));
-        }
-
-        CParticleEmitter* FindParticleEmitterNamed(const CEntity& component, CAssetsManager* pAssets)
-        {
-            if (pAssets == nullptr)
-                return nullptr;
-            return dynamic_cast<CParticleEmitter*>(pAssets->FindParticleEmitter(component.GetPropertyValueAsString("PARTICLE_EMITTER")));
+            return SayIfUnresolved(dynamic_cast<CParticleEmitter*>(pAssets->FindParticleEmitter(component.GetPropertyValueAsString("PARTICLE_EMITTER"))),
+                                   component, object, "PARTICLE_EMITTER", "no particles are emitted from it");
         }
 
         // A solver name builds its solver (handing its data to the emitter's position strategy when that strategy
@@ -188,8 +204,8 @@ namespace Korvane
             CParticleStateComponent* pComponent = new CParticleStateComponent(pData, &object);
             if (pDescription == nullptr)
                 delete pData;
-            pComponent->SetState(FindParticleStateNamed(component, pAssets));
-            CParticleEmitter* pEmitter = component.HasProperty("PARTICLE_EMITTER") ? FindParticleEmitterNamed(component, pAssets) : nullptr;
+            pComponent->SetState(FindParticleState(component, object, pAssets));
+            CParticleEmitter* pEmitter = component.HasProperty("PARTICLE_EMITTER") ? FindParticleEmitterNamed(component, object, pAssets) : nullptr;
             for (int i = 0; i < component.GetPropertyCount(); ++i)
             {
                 if (!EqualsNoCase(component.GetPropertyName(i), "SOLVER"))
@@ -206,15 +222,15 @@ namespace Korvane
         void BuildParticleEmitter(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
         {
             CParticleEmitterComponent* pComponent = new CParticleEmitterComponent(&object);
-            pComponent->SetEmitter(FindParticleEmitterNamed(component, pAssets));
-            pComponent->AddState(FindParticleStateNamed(component, pAssets));
+            pComponent->SetEmitter(FindParticleEmitterNamed(component, object, pAssets));
+            pComponent->AddState(FindParticleState(component, object, pAssets));
             object.SetParticleEmitterComponent(pComponent);
         }
 
         void BuildParticleInfluence(const CEntity& component, CObject3D& object, CAssetsManager* pAssets)
         {
             CParticleInfluenceComponent* pComponent = new CParticleInfluenceComponent(&object);
-            pComponent->AddState(FindParticleStateNamed(component, pAssets));
+            pComponent->AddState(FindParticleState(component, object, pAssets));
             object.SetParticleInfluenceComponent(pComponent);
         }
 

@@ -2,6 +2,7 @@
 
 #include "Assets/kv_AssetsManager.h"
 #include "Content/kv_Entity.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_TechniqueState.h"
 #include "Scene/kv_Scene.h"
@@ -97,7 +98,13 @@ namespace Korvane
         CSequenceContentEffect* pContent = new CSequenceContentEffect(effect);
         pContent->SetData(pData);
         if (pTechniqueStates != nullptr)
-            pContent->SetTechniqueState(dynamic_cast<CTechniqueState*>(pTechniqueStates->FindTechniqueState(pData->GetTechniqueStateName())));
+        {
+            auto* pState = dynamic_cast<CTechniqueState*>(pTechniqueStates->FindTechniqueState(pData->GetTechniqueStateName()));
+            pContent->SetTechniqueState(pState);
+            if (pState == nullptr)
+                SetLastMessage("%s %s: no technique state \"%s\" for TYPE %s, the block draws nothing", content.GetCategoryRef().c_str(),
+                               content.GetNameRef().c_str(), pData->GetTechniqueStateName(), effect.m_szType);
+        }
         return pContent;
     }
 

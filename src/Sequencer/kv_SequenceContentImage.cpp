@@ -5,6 +5,7 @@
 #include "Assets/kv_Geometry.h"
 #include "Assets/kv_Texture.h"
 #include "Content/kv_Entity.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_GraphicsDevice.h"
 #include "Graphics/kv_RenderOutput.h"
@@ -197,15 +198,25 @@ namespace Korvane
         SSequenceContentImageData* pData = ReadImageData(*read.m_pContent, read.m_strName);
         CSequenceContentImage* pContent = new CSequenceContentImage();
         pContent->SetData(pData);
+        const std::string strOwner = read.m_pContent->GetCategoryRef() + " " + read.m_pContent->GetNameRef();
         if (read.m_pAssetsManager != nullptr)
-            pContent->SetImage(dynamic_cast<CTextureImage*>(read.m_pAssetsManager->FindTextureImage(read.m_strName)));
+        {
+            auto* pImage = dynamic_cast<CTextureImage*>(read.m_pAssetsManager->FindTextureImage(read.m_strName));
+            pContent->SetImage(pImage);
+            if (pImage == nullptr)
+                SetUnresolvedNameMessage(strOwner.c_str(), "NAME", read.m_strName.c_str(), "the block draws nothing");
+        }
         CAssetsManager* pTechniqueStates = EngineExists() ? GetOpus() : nullptr;
         if (pTechniqueStates == nullptr)
             pTechniqueStates = read.m_pAssetsManager;
         if (pTechniqueStates != nullptr)
         {
             const char* szTechnique = ImageTechniqueName(pData->m_strTechnique, pData->m_strAlphaMode, pData->m_bGlitches);
-            pContent->SetTechniqueState(dynamic_cast<CTechniqueState*>(pTechniqueStates->FindTechniqueState(szTechnique)));
+            auto* pState = dynamic_cast<CTechniqueState*>(pTechniqueStates->FindTechniqueState(szTechnique));
+            pContent->SetTechniqueState(pState);
+            if (pState == nullptr)
+                SetLastMessage("%s: no technique state \"%s\" for TECHNIQUE %s, the block draws nothing", strOwner.c_str(), szTechnique,
+                               pData->m_strTechnique.c_str());
         }
         return pContent;
     }

@@ -3,6 +3,7 @@
 #include "Application/kv_Engine.h"
 #include "Assets/kv_AssetsManager.h"
 #include "Content/kv_Entity.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_TechniqueState.h"
 #include "Scene/kv_Variable.h"
@@ -102,7 +103,13 @@ namespace Korvane
         pContent->SetName(read.m_pContent->GetNameRef());
         pContent->SetData(pData);
         if (read.m_pAssetsManager != nullptr)
-            pContent->SetTechniqueState(dynamic_cast<CTechniqueState*>(read.m_pAssetsManager->FindTechniqueState(TECHNIQUE_STATE)));
+        {
+            auto* pState = dynamic_cast<CTechniqueState*>(read.m_pAssetsManager->FindTechniqueState(TECHNIQUE_STATE));
+            pContent->SetTechniqueState(pState);
+            if (pState == nullptr)
+                SetLastMessage("%s %s: no technique state \"%s\" for TYPE %s, the block draws nothing", read.m_pContent->GetCategoryRef().c_str(),
+                               read.m_pContent->GetNameRef().c_str(), TECHNIQUE_STATE, read.m_strType.c_str());
+        }
         return pContent;
     }
 }

@@ -5,6 +5,7 @@
 #include "Assets/kv_LightAsset.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Property.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Graphics/kv_PerScene.h"
 #include "Physics/kv_ParticleEmitterComponent.h"
@@ -187,13 +188,24 @@ namespace Korvane
 
     void ReadSceneContentKeys(CSequenceContentScene& content, const CEntity& entity, const CActorsManager& actors)
     {
+        const std::string strOwner = entity.GetCategoryRef() + " " + entity.GetNameRef();
         if (entity.HasProperty("ACTIVE_CAMERA"))
-            content.SetActiveCamera(actors.FindByName(entity.GetPropertyValueAsString("ACTIVE_CAMERA")));
+        {
+            const std::string strCamera = entity.GetPropertyValueAsString("ACTIVE_CAMERA");
+            CObject3D* pCamera = actors.FindByName(strCamera);
+            content.SetActiveCamera(pCamera);
+            if (pCamera == nullptr)
+                SetUnresolvedNameMessage(strOwner.c_str(), "ACTIVE_CAMERA", strCamera.c_str(), "the block has no camera and draws nothing");
+        }
         for (int i = 0; i < entity.GetPropertyCount(); ++i)
         {
             const CProperty* pProperty = entity.GetProperty(i);
-            if (EqualsNoCase(pProperty->GetName(), "ACTIVE_LIGHT"))
-                content.AddActiveLight(actors.FindByName(pProperty->GetValueRef()));
+            if (!EqualsNoCase(pProperty->GetName(), "ACTIVE_LIGHT"))
+                continue;
+            CObject3D* pLight = actors.FindByName(pProperty->GetValueRef());
+            content.AddActiveLight(pLight);
+            if (pLight == nullptr)
+                SetUnresolvedNameMessage(strOwner.c_str(), "ACTIVE_LIGHT", pProperty->GetValueRef().c_str(), "the block draws without that light");
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include "Assets/kv_AssetsManager.h"
 #include "Audio/kv_Sound.h"
+#include "Content/kv_Entity.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Sequencer/kv_SeqeunceContentNull.h"
 #include "Sequencer/kv_SeqeunceContentSequence.h"
@@ -20,11 +22,21 @@ namespace Korvane
             return MakeNullSequenceContent(read.m_strName);
         }
 
+        void SayUnresolvedContentName(const SSequenceContentRead& read, const char* szInstead)
+        {
+            const std::string strOwner = read.m_pContent != nullptr ? read.m_pContent->GetCategoryRef() + " " + read.m_pContent->GetNameRef() : "CONTENT";
+            SetUnresolvedNameMessage(strOwner.c_str(), "NAME", read.m_strName.c_str(), szInstead);
+        }
+
         CSequenceContent* MakeSound(const SSequenceContentRead& read)
         {
             CSound* pSound = nullptr;
             if (read.m_pAssetsManager != nullptr)
+            {
                 pSound = dynamic_cast<CSound*>(read.m_pAssetsManager->FindSound(read.m_strName));
+                if (pSound == nullptr)
+                    SayUnresolvedContentName(read, "the block plays no sound");
+            }
             CSeqeunceContentSound* pContent = new CSeqeunceContentSound(pSound);
             pContent->SetData(new SSequenceContentData(SEQUENCE_CONTENT_SOUND, read.m_strName));
             return pContent;
@@ -34,7 +46,11 @@ namespace Korvane
         {
             CSequence* pSequence = nullptr;
             if (read.m_pAssetsManager != nullptr)
+            {
                 pSequence = dynamic_cast<CSequence*>(read.m_pAssetsManager->FindSequence(read.m_strName));
+                if (pSequence == nullptr)
+                    SayUnresolvedContentName(read, "the block plays nothing");
+            }
             CSeqeunceContentSequence* pContent = new CSeqeunceContentSequence(pSequence);
             pContent->SetData(new SSequenceContentData(SEQUENCE_CONTENT_SEQUENCE, read.m_strName));
             return pContent;

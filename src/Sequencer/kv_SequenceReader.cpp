@@ -240,10 +240,13 @@ namespace Korvane
             const CEntity* pChild = contentEntity.GetChildEntityAt(i);
             if (pChild == nullptr || !EqualsNoCase(pChild->GetCategoryRef(), ANIMATION_CATEGORY))
                 continue;
-            CAnimationPlaybackState* pState = dynamic_cast<CAnimationPlaybackState*>(
-                pNode->FindAnimationPlaybackState(pChild->GetPropertyValueAsString("PLAYBACK")));
+            const std::string strPlayback = pChild->GetPropertyValueAsString("PLAYBACK");
+            CAnimationPlaybackState* pState = dynamic_cast<CAnimationPlaybackState*>(pNode->FindAnimationPlaybackState(strPlayback));
             if (pState != nullptr)
                 content.SetPlaybackState(pState);
+            else if (pChild->HasProperty("PLAYBACK"))
+                SetUnresolvedNameMessage((pChild->GetCategoryRef() + " " + pChild->GetNameRef()).c_str(), "PLAYBACK", strPlayback.c_str(),
+                                         "the block plays no animation");
             return;
         }
     }

@@ -6,6 +6,7 @@
 #include "Assets/kv_TreeNodeInputs.h"
 #include "Content/kv_Entity.h"
 #include "Content/kv_Script.h"
+#include "Core/kv_Message.h"
 #include "Core/kv_String.h"
 #include "Sequencer/kv_Sequence.h"
 #include "Sequencer/kv_SequenceState.h"
@@ -54,7 +55,13 @@ namespace Korvane
                 continue;
             CSequence* pSequence = nullptr;
             if (pManager != nullptr)
-                pSequence = dynamic_cast<CSequence*>(pManager->FindSequence(pChild->GetPropertyValueAsString("SEQUENCE")));
+            {
+                const std::string strSequence = pChild->GetPropertyValueAsString("SEQUENCE");
+                pSequence = dynamic_cast<CSequence*>(pManager->FindSequence(strSequence));
+                if (pSequence == nullptr)
+                    SetUnresolvedNameMessage((pChild->GetCategoryRef() + " " + pChild->GetNameRef()).c_str(), "SEQUENCE", strSequence.c_str(),
+                                             "the node plays nothing");
+            }
             auto* pNode = new CSequenceNode(pSequence);
             pNode->SetName(pChild->GetName());
             ReadNodeInputs(pChild, pNode);

@@ -49,6 +49,10 @@ elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a 
 [ "$KV_PLAYER_EXIT" -eq 0 ] || kv_fail "exit code $KV_PLAYER_EXIT; standard error: $(tr -d '\r' <"$work/stderr.log" | head -c 2000)"
 awk -v e="$elapsed" -v s="$SHOW" 'BEGIN { exit !(e >= s - 2) }' || kv_fail "the show ended after $elapsed s, before its $SHOW s"
 echo "the show ended by itself with code 0 after $elapsed s"
+# The sample loads and plays without a word: besides the frame count at the end
+# (and what Wine or ALSA themselves may print), its standard error is empty.
+said="$(tr -d '\r' <"$work/stderr.log" | grep -v -E '^(Presented [0-9]+ frames in |ALSA lib |[0-9a-f]{4}:(fixme|err|warn|trace):|wine: )' || true)"
+[ -z "$said" ] || kv_fail "the sample production said: $(head -c 2000 <<<"$said")"
 
 pixel() {
   convert "$1" -crop "1x1+$2+$3" +repage -depth 8 -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:

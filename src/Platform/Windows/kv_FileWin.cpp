@@ -25,7 +25,7 @@ namespace Korvane
         if (m_pHandle == nullptr)
         {
             m_iFileSize = 0;
-            SetLastMessage("Can't open file: %s in mode: %s", path.c_str(), m_FileMode.c_str());
+            RecordLastMessage("Can't open file: %s in mode: %s", path.c_str(), m_FileMode.c_str());
             return false;
         }
         SeekHandle(m_pHandle, 0, SEEK_END);
