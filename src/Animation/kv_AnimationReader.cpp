@@ -359,18 +359,7 @@ namespace Korvane
         pEnvelope->SetPreBehaviour(ReadBehaviour(entity, "behaviour_pre"));
         pEnvelope->SetPostBehaviour(ReadBehaviour(entity, "behaviour_post"));
         for (const CEntity* pKey : ChildrenOf(entity, KEY_CATEGORY))
-        {
-            CKey* pRead = ReadKey(*pKey);
-            // A key at no time ("nan") has no place on the envelope.
-            if (std::isnan(pRead->GetTime()))
-            {
-                SetLastMessage("Envelope %s: KEY %s with time \"%s\" is skipped", entity.GetNameRef().c_str(), pKey->GetNameRef().c_str(),
-                               pKey->GetPropertyValueAsString("time").c_str());
-                delete pRead;
-                continue;
-            }
-            pEnvelope->AddKey(pRead);
-        }
+            pEnvelope->AddKey(ReadKey(*pKey));
         pEnvelope->PlaceAddedKeys();
         return pEnvelope;
     }

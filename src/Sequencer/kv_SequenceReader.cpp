@@ -246,7 +246,8 @@ namespace Korvane
                 content.SetPlaybackState(pState);
             else if (pChild->HasProperty("PLAYBACK"))
                 SetUnresolvedNameMessage((pChild->GetCategoryRef() + " " + pChild->GetNameRef()).c_str(), "PLAYBACK", strPlayback.c_str(),
-                                         "the block plays no animation");
+                                         content.HasPlaybackState() ? "the block keeps the playback state its NAME names"
+                                                                    : "the block plays no animation");
             return;
         }
     }

@@ -384,36 +384,6 @@ TEST(AnimationReader, KeywordsAndEnvelopes)
     EXPECT_EQ(bare->GetKeyCount(), 0u);
 }
 
-// A key whose time reads as no number has no place on the envelope: it is skipped with a message naming the
-// envelope and the key, never an assertion.
-TEST(AnimationReader, KeysAtNoTimeAreSkippedSayingWhy)
-{
-    struct SRow
-    {
-        const char* m_szTime;
-        bool m_bKept;
-    };
-    const SRow rows[] = {{"nan", false}, {"NaN", false}, {"-nan", false}, {"2.5", true}, {"inf", true}, {"", true}};
-    for (const SRow& row : rows)
-    {
-        SCOPED_TRACE(row.m_szTime);
-        CTempFolder folder;
-        CScript script;
-        script.LoadFile(folder.Write("e.script", std::string("Envelope e\n{\nkey good\n{\ntime = 1\nvalue = 2\n}\nkey odd\n{\ntime = ") +
-                                                     row.m_szTime + "\nvalue = 3\n}\n}\n")
-                            .string());
-        CAssertionCapture assertions;
-        ClearLastMessage();
-        std::unique_ptr<CEnvelope> envelope(ReadEnvelope(*script.GetEntity("Envelope", 0)));
-        EXPECT_EQ(assertions.GetCount(), 0u) << assertions.GetLastExpression();
-        EXPECT_EQ(envelope->GetKeyCount(), row.m_bKept ? 2u : 1u);
-        if (row.m_bKept)
-            EXPECT_STREQ(GetLastMessage(), "");
-        else
-            EXPECT_EQ(std::string(GetLastMessage()), std::string("Envelope e: KEY odd with time \"") + row.m_szTime + "\" is skipped");
-    }
-}
-
 TEST(AnimationReader, DescriptionsRecordWhatTheScriptSaid)
 {
     CTempFolder folder;

@@ -228,6 +228,7 @@ namespace
         const char* m_szDirectional; // names of the directional lights, comma-separated
         const char* m_szPoint;       // names of the point lights
         const char* m_szSkipped;     // why the block is skipped; null: it is kept
+        const char* m_szSaid;        // what a kept block's reading says; null: nothing
     };
 
     void PrintTo(const SSceneFormRow& row, std::ostream* os) { *os << row.m_szName; }
@@ -252,7 +253,8 @@ namespace
         {"TwoChildrenWhoseFirstNamesNothingKeepTheNamedState",
          "NAME = WalkPlayback\nTYPE = SCENE\nACTIVE_CAMERA = Eye\n"
          "ANIMATION a\n{\nPLAYBACK = Nobody\n}\nANIMATION b\n{\nPLAYBACK = OtherPlayback\n}\n",
-         "WalkPlayback", "Eye", "", "", nullptr},
+         "WalkPlayback", "Eye", "", "", nullptr,
+         "ANIMATION a: PLAYBACK \"Nobody\" resolves to nothing, the block keeps the playback state its NAME names"},
         {"NoChildNamingNoState",
          "NAME = Nobody\nTYPE = SCENE\nACTIVE_CAMERA = Eye\n",
          "", "", "", "", "no animation playback state \"Nobody\""},
@@ -346,7 +348,7 @@ namespace
             return;
         }
         ASSERT_NE(pBlock, nullptr);
-        EXPECT_STREQ(GetLastMessage(), "");
+        EXPECT_STREQ(GetLastMessage(), row.m_szSaid != nullptr ? row.m_szSaid : "");
         const auto* pContent = dynamic_cast<const CSequenceContentScene*>(pBlock->GetContent());
         ASSERT_NE(pContent, nullptr);
         ASSERT_NE(pContent->GetPlaybackState(), nullptr);
