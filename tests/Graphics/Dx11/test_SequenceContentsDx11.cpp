@@ -213,6 +213,8 @@ namespace
         {
             CRenderGraphResourceManager& graph = GetRenderOutput().GetRenderGraph();
             CRenderResource* pSet = graph.GetPingPongSelector() ? graph.GetPingPongA() : graph.GetPingPongB();
+            // As the present reads it: a frame that drew nothing into it still owes its black.
+            graph.ResolveForReading(pSet);
             ID3D11Texture2D* pNative = static_cast<CTexture2DDx11*>(pSet->GetTexture(0))->GetNative();
             return Unpack(Dx11Test::ReadTexel(m_pDevice->GetNativeDevice(), m_pDevice->GetNativeContext(), pNative, x, y));
         }
